@@ -1,0 +1,376 @@
+// The real Linux program under Xvfb, with no window manager: xdotool moves the
+// pointer and presses buttons, tazu-xtarget (a window under everything)
+// records the clicks and keys that arrive, and the session reads pixels,
+// windows and the focus. The dwell time is the shortest one (0.5 s).
+#include "XSession.h"
+
+#include "platform/posix/AnsiCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <sys/wait.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::TXSession;
+using e2e::WaitFor;
+
+constexpr const char* Title = "「たずクリック。」Ver2.20";
+constexpr int Frame = 3;
+
+struct TSettings {
+  int Timer = 5;
+  int X = 40, Y = 40;
+  bool Large = false;
+  bool Sound = true;
+  bool On = true;
+};
+
+int Luma(std::uint32_t C) {
+  return ((C >> 16) & 0xFF) * 3 + ((C >> 8) & 0xFF) * 6 + (C & 0xFF);
+}
+
+class LinuxToolbar : public ::testing::Test {
+protected:
+  void SetUp() override { S = std::make_unique<TXSession>(); }
+
+  void TearDown() override {
+    if (App > 0) S->Stop(App);
+    const std::string Log = e2e::ReadFile(S->Folder() + "/tazuclick.log");
+    EXPECT_EQ(Log.find("Sanitizer"), std::string::npos) << Log;
+    EXPECT_EQ(Log.find("runtime error"), std::string::npos) << Log;
+    S.reset();
+  }
+
+  void WriteSettings(const TSettings& Settings) {
+    std::filesystem::create_directories(S->ConfigHome() + "/Tazu");
+    auto Section = [](const char* Name, const std::string& Line) {
+      return "[" + platform::posix::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
+    };
+    std::ofstream Out(S->SettingsPath(), std::ios::binary);
+    Out << Section("起動時の状態", std::string("ON=") + (Settings.On ? "1" : "0"))
+        << Section("クリック開始までの時間", "Timer=" + std::to_string(Settings.Timer))
+        << Section("起動時の縦座標", "YPOS=" + std::to_string(Settings.Y))
+        << Section("起動時の横座標", "XPOS=" + std::to_string(Settings.X))
+        << Section("追いかけモード", "ON=0")
+        << Section("動作時の音", std::string("ON=") + (Settings.Sound ? "1" : "0"))
+        << Section("拡大表示", std::string("ON=") + (Settings.Large ? "1" : "0"));
+  }
+
+  // A target under the whole screen, holding the keyboard focus.
+  void StartTarget() {
+    S->Start({TAZU_XTARGET, S->Folder() + "/target.log", "0", "0", "1280", "1024"}, "target.out");
+    ASSERT_TRUE(WaitFor([&] { return !TargetLines().empty(); }, 10s));
+    Target = std::stoul(TargetLines().front().substr(6));
+  }
+
+  void StartToolbar() {
+    App = S->Start({TAZUCLICK}, "tazuclick.log");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          Toolbar = S->FindWindow(Title);
+          return Toolbar != 0 && S->Viewable(Toolbar);
+        },
+        20s))
+        << e2e::ReadFile(S->Folder() + "/tazuclick.log");
+    Origin = S->Geometry(Toolbar);
+  }
+
+  void Start(const TSettings& Settings = {}) {
+    WriteSettings(Settings);
+    ASSERT_NO_FATAL_FAILURE(StartTarget());
+    ASSERT_NO_FATAL_FAILURE(StartToolbar());
+  }
+
+  std::vector<std::string> TargetLines() { return e2e::ReadLines(S->Folder() + "/target.log"); }
+
+  // What the target received, without its own ready line.
+  std::vector<std::string> Events() {
+    auto Lines = TargetLines();
+    if (!Lines.empty()) Lines.erase(Lines.begin());
+    return Lines;
+  }
+
+  bool WaitEvents(std::size_t Count, std::chrono::milliseconds Timeout = 8s) {
+    return WaitFor([&] { return Events().size() >= Count; }, Timeout);
+  }
+
+  // Screen point of a client-area pixel of the toolbar.
+  int CX(int Column) const { return Origin.X + Frame + Column; }
+  int CY(int Row) const { return Origin.Y + Frame + Row; }
+  std::uint32_t ClientPixel(int Column, int Row) { return S->Pixel(CX(Column), CY(Row)); }
+
+  void MoveTo(int X, int Y) {
+    S->Xdo({"mousemove", "--sync", std::to_string(X), std::to_string(Y)});
+  }
+
+  // Rests on a button until it turns yellow (selected). Column is one of its
+  // face's columns away from the caption; row 2 is face even under the hover edge.
+  void Select(int Column) {
+    MoveTo(CX(Column), CY(5));
+    ASSERT_TRUE(WaitFor([&] { return ClientPixel(Column, 2) == 0xFFFF00; }, 6s))
+        << "the button at column " << Column << " was not selected";
+  }
+
+  std::string Settings() { return platform::posix::AnsiToUtf8(e2e::ReadFile(S->SettingsPath())); }
+
+  std::unique_ptr<TXSession> S;
+  pid_t App = -1;
+  std::uintptr_t Target = 0, Toolbar = 0;
+  e2e::TGeometry Origin;
+};
+
+TEST_F(LinuxToolbar, ADwellClickLandsOnceWhereThePointerRests) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MoveTo(600, 500);
+  ASSERT_TRUE(WaitEvents(2));
+  // Resting on gives no second click: the pointer must move away first.
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press 1 600 500", "release 1 600 500"}));
+}
+
+struct TActionCase {
+  const char* Name;
+  int Column; // a face column of the button to rest on
+  std::vector<std::string> Expected;
+};
+
+void PrintTo(const TActionCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarAction : public LinuxToolbar,
+                           public ::testing::WithParamInterface<TActionCase> {};
+
+TEST_P(LinuxToolbarAction, RestingOnAButtonChoosesTheNextAction) {
+  const TActionCase& Case = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Select(Case.Column));
+  MoveTo(700, 450);
+  ASSERT_TRUE(WaitEvents(Case.Expected.size()));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Events(), Case.Expected);
+  // After the action the toolbar falls back to single clicks.
+  EXPECT_TRUE(WaitFor([&] { return ClientPixel(Case.Column, 2) != 0xFFFF00; }, 3s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, LinuxToolbarAction,
+    ::testing::Values(TActionCase{"Double",
+                                  28,
+                                  {"press 1 700 450", "release 1 700 450", "press 1 700 450",
+                                   "release 1 700 450"}},
+                      TActionCase{"Right", 158, {"press 3 700 450", "release 3 700 450"}},
+                      TActionCase{"Alt", 190, {"keydown Alt_L", "keyup Alt_L"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(LinuxToolbar, ADragPressesAtOneRestAndReleasesAtTheNext) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Select(98));
+  MoveTo(500, 400);
+  ASSERT_TRUE(WaitEvents(1));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press 1 500 400"}));
+  MoveTo(760, 620);
+  ASSERT_TRUE(WaitEvents(2));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press 1 500 400", "release 1 760 620"}));
+}
+
+TEST_F(LinuxToolbar, NeverTakesTheFocusFromTheTarget) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_EQ(S->Focus(), Target) << "showing the toolbar took the focus";
+  // Real clicks on the background and on a button, then a dwell click on the background.
+  MoveTo(CX(10), CY(10));
+  S->Xdo({"click", "1"});
+  MoveTo(CX(50), CY(10));
+  S->Xdo({"click", "1"});
+  MoveTo(CX(12), CY(12));
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_EQ(S->Focus(), Target);
+  for (const auto& Line : Events())
+    EXPECT_NE(Line, "focusout");
+}
+
+TEST_F(LinuxToolbar, MovesByItsBackgroundAndSavesThePosition) {
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 100, .Y = 120, .On = false}));
+  MoveTo(CX(10), CY(10));
+  S->Xdo({"mousedown", "1"});
+  MoveTo(CX(60), CY(40));
+  MoveTo(CX(160), CY(110));
+  S->Xdo({"mouseup", "1"});
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto G = S->Geometry(Toolbar);
+        return G.X == 250 && G.Y == 220;
+      },
+      5s))
+      << "at " << S->Geometry(Toolbar).X << "," << S->Geometry(Toolbar).Y;
+  // The next hit test over the background writes the new position.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const std::string Text = Settings();
+        return Text.find("XPOS=250") != std::string::npos &&
+               Text.find("YPOS=220") != std::string::npos;
+      },
+      5s))
+      << Settings();
+  EXPECT_TRUE(Events().empty()) << "a press on the toolbar reached the window below";
+}
+
+TEST_F(LinuxToolbar, WritesItsSettingsUnderXdgConfigHome) {
+  ASSERT_NO_FATAL_FAILURE(StartTarget());
+  ASSERT_NO_FATAL_FAILURE(StartToolbar());
+  // Resting on the background saves all eight settings.
+  MoveTo(CX(5), CY(5));
+  ASSERT_TRUE(WaitFor([&] { return Settings().find("Ver=") != std::string::npos; }, 5s));
+  const std::string Raw = e2e::ReadFile(S->SettingsPath());
+  // Shift-JIS section names, CR LF lines, the defaults for a 1280 x 1024 screen.
+  EXPECT_NE(
+      Raw.find("[" + platform::posix::Utf8ToAnsi("クリック開始までの時間") + "]\r\nTimer=30\r\n"),
+      std::string::npos);
+  const std::string Text = Settings();
+  for (const char* Line : {"XPOS=640", "YPOS=512", "Ver=「たずクリック。」Ver2.20"})
+    EXPECT_NE(Text.find(Line), std::string::npos) << Line << " missing in\n" << Text;
+  EXPECT_FALSE(std::filesystem::exists(S->Folder() + "/home/.config/Tazu"));
+}
+
+TEST_F(LinuxToolbar, ASecondCopyWarnsAndExitsWithZero) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string Before = e2e::ReadFile(S->SettingsPath());
+  const pid_t Second = S->Start({TAZUCLICK}, "second.log");
+  std::uintptr_t Box = 0;
+  ASSERT_TRUE(WaitFor([&] { return (Box = S->FindWindow("警告")) != 0; }, 20s))
+      << e2e::ReadFile(S->Folder() + "/second.log");
+  S->Xdo({"windowfocus", "--sync", std::to_string(Box)});
+  S->Xdo({"key", "Return"});
+  const auto Status = S->WaitExit(Second, 10s);
+  ASSERT_TRUE(Status.has_value());
+  EXPECT_TRUE(WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0)
+      << e2e::ReadFile(S->Folder() + "/second.log");
+  EXPECT_TRUE(S->Running(App));
+  EXPECT_TRUE(S->Viewable(Toolbar));
+  EXPECT_EQ(e2e::ReadFile(S->SettingsPath()), Before);
+}
+
+TEST_F(LinuxToolbar, ExitsFromTheMenuByItsAccessKeys) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MoveTo(CX(10), CY(10));
+  S->Xdo({"click", "3"});
+  std::this_thread::sleep_for(500ms);
+  S->Xdo({"key", "x"}); // 終了(&X)
+  std::this_thread::sleep_for(300ms);
+  S->Xdo({"key", "f"}); // OFFで起動(&F)
+  const auto Status = S->WaitExit(App, 10s);
+  ASSERT_TRUE(Status.has_value()) << "still running after the exit command";
+  EXPECT_TRUE(WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0);
+  App = -1;
+  const std::string Text = Settings();
+  EXPECT_NE(Text.find("[起動時の状態]\r\nON=0\r\n"), std::string::npos) << Text;
+}
+
+TEST_F(LinuxToolbar, StaysAboveWindowsMappedLaterWithoutAWindowManager) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  S->Start({TAZU_XTARGET, S->Folder() + "/cover.log", "0", "0", "600", "400"}, "cover.out");
+  ASSERT_TRUE(WaitFor([&] { return !e2e::ReadLines(S->Folder() + "/cover.log").empty(); }, 10s));
+  EXPECT_TRUE(
+      WaitFor([&] { return !S->Stacking().empty() && S->Stacking().back() == Toolbar; }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return ClientPixel(5, 5) == 0x008000; }, 5s));
+}
+
+// Rows of a button's client columns that hold caption pixels (dark text).
+std::pair<int, int> CaptionRows(LinuxToolbar& T, int From, int To, int Rows,
+                                const std::function<std::uint32_t(int, int)>& Pixel) {
+  (void)T;
+  int First = -1, Last = -1;
+  for (int Row = 0; Row < Rows; ++Row)
+    for (int Column = From; Column <= To; ++Column)
+      if (Luma(Pixel(Column, Row)) < 600) {
+        if (First < 0) First = Row;
+        Last = Row;
+        break;
+      }
+  return {First, Last};
+}
+
+struct TGeometryCase {
+  const char* Name;
+  bool Large;
+};
+
+void PrintTo(const TGeometryCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarLook : public LinuxToolbar,
+                         public ::testing::WithParamInterface<TGeometryCase> {};
+
+TEST_P(LinuxToolbarLook, HasTheLayoutsGeometryAndColours) {
+  const bool Large = GetParam().Large;
+  const int H = Large ? 40 : 20;
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200, .Large = Large}));
+  MoveTo(900, 800); // away from the buttons, so none shows a hover edge
+  ASSERT_TRUE(WaitFor([&] { return ClientPixel(0, 0) == 0x008000; }, 5s)) << "not painted";
+  EXPECT_TRUE(WaitFor([&] { return S->Geometry(Toolbar).Height == H + 2 * Frame; }, 3s));
+  const auto G = S->Geometry(Toolbar);
+  EXPECT_EQ(G.X, 300);
+  EXPECT_EQ(G.Y, 200);
+  EXPECT_EQ(G.Width, 220 + 2 * Frame);
+  EXPECT_EQ(G.Height, H + 2 * Frame);
+
+  // The bare green background: columns 0 to 22, the full height.
+  for (int Row : {0, H - 1})
+    for (int Column : {0, 22})
+      EXPECT_EQ(ClientPixel(Column, Row), 0x008000u) << Column << "," << Row;
+  // The frame around the client area is not green.
+  EXPECT_NE(S->Pixel(G.X, G.Y + 5), 0x008000u);
+
+  const std::uint32_t Face = ClientPixel(50, 1);
+  const std::uint32_t Light = ClientPixel(23, 5);
+  const std::uint32_t Dark = ClientPixel(93, 5);
+  EXPECT_GT(Luma(Light), Luma(Face)) << "raised: the left edge is the light one";
+  EXPECT_LT(Luma(Dark), Luma(Face)) << "raised: the right edge is the dark one";
+  EXPECT_EQ(ClientPixel(50, 0), Light);    // top edge
+  EXPECT_EQ(ClientPixel(50, H - 1), Dark); // bottom edge, as tall as the client area
+  EXPECT_EQ(ClientPixel(93, 1), Dark);     // 93 shows SingleButton's right edge
+  EXPECT_EQ(ClientPixel(94, 5), Face);     // DragButton's left edge lies under it
+  EXPECT_EQ(ClientPixel(153, 5), Light);   // LeftButton lies over DragButton's right edge
+  EXPECT_EQ(ClientPixel(183, 5), Dark);    // and over OnButton's left edge
+  EXPECT_EQ(ClientPixel(184, 5), Face);    // so OnButton shows no left edge
+  EXPECT_EQ(ClientPixel(219, 5), Face);    // OnButton cut off before its right edge
+
+  // The 13-pixel bold caption keeps its size and sits in the middle of the height.
+  auto Pixel = [&](int Column, int Row) { return ClientPixel(Column, Row); };
+  const auto [First, Last] = CaptionRows(*this, 30, 86, H, Pixel);
+  ASSERT_GE(First, 0) << "no caption drawn on ダブル";
+  EXPECT_LE(Last - First + 1, 14);
+  EXPECT_GE(Last - First + 1, 9);
+  EXPECT_NEAR((First + Last) / 2.0, (H - 1) / 2.0, 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LinuxToolbarLook,
+                         ::testing::Values(TGeometryCase{"Normal", false},
+                                           TGeometryCase{"Large", true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(LinuxToolbar, ContinuousDragTurnsTheToolbarFuchsiaAndWidensDrag) {
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200}));
+  MoveTo(CX(98), CY(5));
+  ASSERT_TRUE(WaitFor([&] { return ClientPixel(5, 5) == 0xFF00FF; }, 15s));
+  MoveTo(900, 800);
+  std::this_thread::sleep_for(300ms);
+  const std::uint32_t Dark = ClientPixel(93, 5);
+  // DragButton covers 93 to 190, over LeftButton's place (hidden) and OnButton's left part.
+  EXPECT_EQ(ClientPixel(190, 5), Dark);
+  EXPECT_EQ(ClientPixel(168, 1), ClientPixel(100, 1)) << "LeftButton still shown";
+  EXPECT_NE(ClientPixel(191, 5), Dark);
+  EXPECT_EQ(ClientPixel(0, 0), 0xFF00FFu);
+}
+
+} // namespace
