@@ -40,10 +40,6 @@ int main(int argc, char** argv) {
 
   platform::x11::TX11Desktop Desktop;
   platform::qt::TQtBackend Backend;
-  Desktop.OnMessageBox = [&Backend](const std::string& Caption, const std::string& Text,
-                                    std::uint32_t Flags) {
-    Backend.MessageBox(Caption, Text, Flags);
-  };
   platform::x11::TKeepAbove KeepAbove;
   std::unique_ptr<QSocketNotifier> Watcher;
   Backend.OnWindowShown = [&](std::uintptr_t Window) {

@@ -2,13 +2,14 @@
 
 #include "core/Clickmain.h"
 #include "ui/Application.h"
+#include "ui/Backend.h"
 
 int TazuClickMain() {
   auto& D = platform::Desktop();
   // A second copy under the same file name warns and leaves the first alone.
   if (D.CreateMutexAlreadyExists(D.ExecutableName())) {
-    D.MessageBox("警告", "｢たずクリック。」はすでに実行されています！",
-                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    ui::Backend().MessageBox("警告", "｢たずクリック。」はすでに実行されています！",
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return 0;
   }
   try {

@@ -12,7 +12,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::SetDesktop(&Desktop);
   platform::win32::TWin32Backend Backend;
   ui::SetBackend(&Backend);
-  Desktop.ModalChanged = [&Backend](bool Entering) { Backend.SetModal(Entering); };
   {
     ui::TApplication Application;
     TazuClickMain();

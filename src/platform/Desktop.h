@@ -82,9 +82,6 @@ public:
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
   virtual TRect DesktopRect() = 0;
-  // Message box with an OK button; returns when it has been answered.
-  virtual void MessageBox(const std::string& Caption, const std::string& Text,
-                          std::uint32_t Flags) = 0;
 
   // Files and settings. Paths and profile strings are bytes in the ANSI code page
   // (Shift-JIS); UI strings elsewhere are UTF-8.

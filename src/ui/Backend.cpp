@@ -2,6 +2,8 @@
 
 #include "ui/Application.h"
 
+#include <cstdio>
+
 namespace ui {
 namespace {
 
@@ -9,6 +11,10 @@ class TNoBackend final : public TBackend {
 public:
   std::int64_t Now() override { return 0; }
   void RunLoop(TApplication&) override {}
+  // Nothing to show it on: the message still reaches someone.
+  void MessageBox(const std::string& Caption, const std::string& Text, std::uint32_t) override {
+    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+  }
 };
 
 TNoBackend NoBackend;

@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ui {
 
@@ -52,6 +53,10 @@ public:
   }
   // Shows the menu modally at the screen point and runs the chosen item's Click.
   virtual void ShowPopupMenu(TPopupMenu& Menu, int X, int Y) { (void)Menu, (void)X, (void)Y; }
+  // Modal message box with an OK button and the icon of the MB_ICON flags;
+  // returns when it has been answered. Timers keep ticking meanwhile.
+  virtual void MessageBox(const std::string& Caption, const std::string& Text,
+                          std::uint32_t Flags) = 0;
 };
 
 // The backend of this process; a do-nothing one with a clock at 0 until one is set.

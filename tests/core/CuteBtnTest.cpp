@@ -18,6 +18,9 @@ public:
   std::int64_t Now() override { return 0; }
   void RunLoop(ui::TApplication&) override {}
   void ControlChanged(ui::TControl& Control) override { ++Repaints[&Control]; }
+  void MessageBox(const std::string&, const std::string& Text, std::uint32_t) override {
+    ADD_FAILURE() << "unexpected message box: " << Text;
+  }
   std::map<const ui::TControl*, int> Repaints;
 };
 

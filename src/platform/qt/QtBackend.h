@@ -34,8 +34,8 @@ public:
   std::uintptr_t WindowHandle(ui::TControl& Control) override;
   void ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) override;
 
-  // Modal message box with an OK button and the icon of the MB_ICON flag.
-  void MessageBox(const std::string& Caption, const std::string& Text, std::uint32_t Flags);
+  void MessageBox(const std::string& Caption, const std::string& Text,
+                  std::uint32_t Flags) override;
 
   // Called with the native window of a form when it is first shown.
   std::function<void(std::uintptr_t Window)> OnWindowShown;

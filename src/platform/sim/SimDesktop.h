@@ -63,8 +63,6 @@ public:
   int ScreenWidth() override { return FConfig.ScreenWidth; }
   int ScreenHeight() override { return FConfig.ScreenHeight; }
   TRect DesktopRect() override { return {0, 0, FConfig.ScreenWidth, FConfig.ScreenHeight}; }
-  void MessageBox(const std::string& Caption, const std::string& Text,
-                  std::uint32_t Flags) override;
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
@@ -82,6 +80,8 @@ public:
   std::int64_t Now() override { return FNow; }
   void RunLoop(ui::TApplication& App) override;
   void ControlChanged(ui::TControl& Control) override;
+  void MessageBox(const std::string& Caption, const std::string& Text,
+                  std::uint32_t Flags) override;
 
 private:
   std::string Resolve(const std::string& Path) const;

@@ -317,6 +317,14 @@ void TWin32Backend::ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) {
   if (Command >= 1 && Command <= Commands.size()) Commands[Command - 1]->Click();
 }
 
+void TWin32Backend::MessageBox(const std::string& Caption, const std::string& Text,
+                               std::uint32_t Flags) {
+  // Our own modal loop: the system timer keeps the layer's timers ticking.
+  SetModal(true);
+  ::MessageBoxW(::GetActiveWindow(), Widen(Text).c_str(), Widen(Caption).c_str(), Flags);
+  SetModal(false);
+}
+
 void TWin32Backend::SetModal(bool Entering) {
   FModal = std::max(0, FModal + (Entering ? 1 : -1));
   ArmModalTimer();

@@ -11,6 +11,7 @@
 //    by the system's own move loop, and the new position is read back;
 //  - the idle lookup by WindowFromPoint, which asks the form's hit test;
 //  - mouse buttons, keys and capture routed through TApplication;
+//  - message boxes (UTF-16, so captions show whatever the system's code page);
 //  - tooltips from the hints; the popup menu by TrackPopupMenu (UTF-16
 //    captions, access keys, check marks), its command run before Popup returns;
 //  - the loop: MsgWaitForMultipleObjectsEx up to the next timer deadline,
@@ -46,6 +47,8 @@ public:
   void ControlDestroyed(ui::TControl& Control) override;
   std::uintptr_t WindowHandle(ui::TControl& Control) override;
   void ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) override;
+  void MessageBox(const std::string& Caption, const std::string& Text,
+                  std::uint32_t Flags) override;
 
   // A modal loop that the system runs for us starts (true) or ends (false).
   void SetModal(bool Entering);

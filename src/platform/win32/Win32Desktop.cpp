@@ -129,13 +129,6 @@ TRect TWin32Desktop::DesktopRect() {
   return {R.left, R.top, R.right, R.bottom};
 }
 
-void TWin32Desktop::MessageBox(const std::string& Caption, const std::string& Text,
-                               std::uint32_t Flags) {
-  if (ModalChanged) ModalChanged(true);
-  ::MessageBoxW(::GetActiveWindow(), Widen(Text).c_str(), Widen(Caption).c_str(), Flags);
-  if (ModalChanged) ModalChanged(false);
-}
-
 std::string TWin32Desktop::ExpandEnvironmentStrings(const std::string& Source,
                                                     std::size_t BufferSize) {
   std::vector<char> Buffer(BufferSize + 1, '\0');

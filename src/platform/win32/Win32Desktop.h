@@ -1,7 +1,6 @@
 // The desktop services on the Win32 API, with the calls and arguments the
 // toolbar's logic names. Profile, mutex, sound and shell calls take the ANSI
-// (A) functions; message boxes take UTF-16 so that captions show whatever the
-// system's code page. ToAnsi/FromAnsi convert to and from Shift-JIS (code
+// (A) functions. ToAnsi/FromAnsi convert to and from Shift-JIS (code
 // page 932), which the settings file is written in on any system.
 //
 // Implemented: every service of TDesktop. UI thread only.
@@ -15,10 +14,6 @@ namespace platform::win32 {
 
 class TWin32Desktop final : public TDesktop {
 public:
-  // Called with true before and false after a modal loop of our own (the
-  // message box), so that the backend keeps the timers ticking meanwhile.
-  std::function<void(bool)> ModalChanged;
-
   TPoint GetCursorPos() override;
   void MouseEvent(std::uint32_t Flags, std::int32_t X, std::int32_t Y, std::uint32_t Data,
                   std::uintptr_t ExtraInfo) override;
@@ -37,8 +32,6 @@ public:
   int ScreenWidth() override;
   int ScreenHeight() override;
   TRect DesktopRect() override;
-  void MessageBox(const std::string& Caption, const std::string& Text,
-                  std::uint32_t Flags) override;
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;

@@ -237,11 +237,6 @@ int TX11Desktop::ScreenHeight() {
   return DesktopRect().Bottom;
 }
 
-void TX11Desktop::MessageBox(const std::string& Caption, const std::string& Text,
-                             std::uint32_t Flags) {
-  if (OnMessageBox) OnMessageBox(Caption, Text, Flags);
-}
-
 std::string TX11Desktop::ExpandEnvironmentStrings(const std::string& Source,
                                                   std::size_t BufferSize) {
   return posix::ExpandEnvironmentStrings(Source, BufferSize, GetEnv);

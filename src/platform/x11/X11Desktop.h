@@ -2,8 +2,7 @@
 // injected left and right buttons and Alt_L (XTest), button state, the primary
 // output's size (RandR, else the screen), synchronous sound (libcanberra),
 // "open" through xdg-open, the single-instance flock, profile files, Shift-JIS
-// and %APPDATA% expansion with the process environment. Message boxes belong
-// to the toolkit and come in through OnMessageBox.
+// and %APPDATA% expansion with the process environment.
 //
 // Paths stay in the file system's own bytes: the "ANSI" strings of paths are
 // passed through unconverted, as the simulated desktop does.
@@ -25,9 +24,6 @@ public:
   TX11Desktop();
   ~TX11Desktop() override;
 
-  std::function<void(const std::string& Caption, const std::string& Text, std::uint32_t Flags)>
-      OnMessageBox;
-
   TPoint GetCursorPos() override;
   void MouseEvent(std::uint32_t Flags, std::int32_t X, std::int32_t Y, std::uint32_t Data,
                   std::uintptr_t ExtraInfo) override;
@@ -46,8 +42,6 @@ public:
   int ScreenWidth() override;
   int ScreenHeight() override;
   TRect DesktopRect() override;
-  void MessageBox(const std::string& Caption, const std::string& Text,
-                  std::uint32_t Flags) override;
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
