@@ -190,14 +190,55 @@ void TTazuClickForm::FormShow(TObject*) {
     SetTop(D.ScreenHeight() / 2);
     SetLeft(D.ScreenWidth() / 2);
   }
+  // Started OFF, no countdown tick will ever pull the toolbar in, and a toolbar
+  // off the screen could then never be switched on again.
+  if (OnButton->Color() == clRed) ClampToScreen();
 }
 
 void TTazuClickForm::FormClose(TObject*, TCloseAction&) {
-  SaveSettings();
+  try {
+    SaveSettings();
+  } catch (const EIniFileException&) {
+    // At the end of a session the save is tried once, and the session ends.
+    if (Application && Application->SessionEnding()) {
+      FDestroySave = TDestroySave::Skip;
+      throw;
+    }
+    // The first refusal keeps the window open, so nothing is lost unseen. A
+    // second close in a row means it: the user must always be able to quit.
+    if (!FCloseRefused) {
+      FCloseRefused = true;
+      throw;
+    }
+    if (Application) Application->HandleException(std::current_exception());
+    FDestroySave = TDestroySave::Quiet;
+  }
 }
 
 void TTazuClickForm::FormDestroy(TObject*) {
-  SaveSettings();
+  // A press left held would turn every later movement into a drag.
+  if (ClickState.DragHeld) ReleaseDrag();
+  switch (FDestroySave) {
+  case TDestroySave::Skip:
+    return;
+  case TDestroySave::Quiet:
+    // The close has just shown this failure; with the loop gone, nothing would
+    // click a second box's button for the user.
+    try {
+      SaveSettings();
+    } catch (const EIniFileException&) {
+    }
+    return;
+  case TDestroySave::Reported:
+    SaveSettings();
+    return;
+  }
+}
+
+void TTazuClickForm::ReleaseDrag() {
+  DragButton->SetFontColor(clWindowText);
+  Mouse(LeftUp);
+  ClickState.DragHeld = false;
 }
 
 // ------------------------------------------------------------- dwell engine
@@ -215,6 +256,7 @@ void TTazuClickForm::PlayActionSound() {
 
 void TTazuClickForm::IntervalTimerTimer(TObject*) {
   auto& D = Desktop();
+  bool Chased = false;
   ClickState.ClickPos = D.GetCursorPos();
   if (ClickState.ClickPos.x == ClickState.ProbePos.x &&
       ClickState.ClickPos.y == ClickState.ProbePos.y && ClickState.ClickArmed &&
@@ -281,10 +323,21 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
     if (Oikake->Checked() && ClickState.ClickArmed && !ClickState.ChaseSuppressed) {
       SetTop(ClickState.ClickPos.y + 5);
       SetLeft(ClickState.ClickPos.x + 5);
+      Chased = true;
     }
     IntervalTimer->SetEnabled(false);
   }
   ClampToScreen();
+  // In a corner the clamp can pull the toolbar back under the resting pointer,
+  // whose buttons would then select themselves: put it just above instead.
+  if (Chased && Contains(ClickState.ClickPos)) {
+    SetTop(ClickState.ClickPos.y - Height() - 5);
+    ClampToScreen();
+  }
+}
+
+bool TTazuClickForm::Contains(platform::TPoint P) const {
+  return P.x >= Left() && P.x < Left() + Width() && P.y >= Top() && P.y < Top() + Height();
 }
 
 void TTazuClickForm::ClampToScreen() {
@@ -361,7 +414,12 @@ void TTazuClickForm::KetteiTimerTimer(TObject*) {
     break;
   case 2:
     DragButton->SetFontColor(clWindowText);
-    if (OthersMayAct) Toggle(DragButton, ckDrag);
+    if (OthersMayAct) {
+      Toggle(DragButton, ckDrag);
+      // Deselecting drag ends it: a press still held is released here, on
+      // our own button, rather than dropped wherever the next rest falls.
+      if (DragButton->Color() != clYellow && ClickState.DragHeld) ReleaseDrag();
+    }
     break;
   case 3:
     if (OthersMayAct) Toggle(LeftButton, ckRight);
@@ -390,13 +448,14 @@ void TTazuClickForm::DaubleTimerTimer(TObject*) {
       DragButton->SetWidth(98);
       LeftButton->SetVisible(false);
     } else {
-      // A left button still held by a drag press stays down until the next action.
       SetColor(clGreen);
       DragButton->SetColor(clBtnFace);
       DragButton->SetCaption("ドラッグ");
       DragButton->SetWidth(63);
       LeftButton->SetVisible(true);
       ClickState.ClickMode = ckSingle;
+      // Ending continuous drag ends the press too, released on our own button.
+      if (ClickState.DragHeld) ReleaseDrag();
       ClickState.DragHeld = false;
     }
     break;
@@ -571,6 +630,7 @@ void TTazuClickForm::WriteSettingsReported(const std::function<void()>& Write) {
     throw;
   }
   FSaveFailureShown = false;
+  FCloseRefused = false;
   Desktop().NoteSettingsWritten(true);
 }
 

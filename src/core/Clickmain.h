@@ -132,11 +132,20 @@ private:
   void Toggle(TCuteButton* Button, TClickMode Mode);
   void PlayActionSound();
   void ClampToScreen();
+  bool Contains(platform::TPoint P) const;
+  // The drag's release: left up at ClickPos, no press held any more.
+  void ReleaseDrag();
   void WriteSettingsReported(const std::function<void()>& Write);
 
   // A failing save already reported; saves started by hit tests stay quiet
   // until one succeeds again.
   bool FSaveFailureShown = false;
+  // A close refused for a failing save, with no successful save since: the
+  // next one closes all the same.
+  bool FCloseRefused = false;
+  // How the destroy's save treats a failure, after a close that failed to save.
+  enum class TDestroySave { Reported, Quiet, Skip };
+  TDestroySave FDestroySave = TDestroySave::Reported;
 };
 
 extern TTazuClickForm* TazuClickForm;

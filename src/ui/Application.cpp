@@ -5,6 +5,7 @@
 #include "ui/Timer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <stdexcept>
 
@@ -49,8 +50,27 @@ void TApplication::HandleException(std::exception_ptr Error) {
   }
 }
 
+void TApplication::EndSession() {
+  FSessionEnding = true;
+  if (FMainForm) Protect([this] { FMainForm->Close(); });
+  Terminate();
+}
+
 void TApplication::ShowException(const std::string& Text) {
-  platform::Desktop().MessageBox(Title, Text, platform::MB_OK | platform::MB_ICONSTOP);
+  if (FSessionEnding) {
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Text.c_str());
+    std::fflush(stderr);
+    return;
+  }
+  // Timers tick while a box is open; a failure they repeat must not stack boxes.
+  if (!FShowing.insert(Text).second) return;
+  try {
+    Backend().MessageBox(Title, Text, platform::MB_OK | platform::MB_ICONSTOP);
+  } catch (...) {
+    FShowing.erase(Text);
+    throw;
+  }
+  FShowing.erase(Text);
 }
 
 bool TApplication::ProcessTimers() {

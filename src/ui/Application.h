@@ -21,6 +21,7 @@
 
 #include <exception>
 #include <new>
+#include <set>
 #include <string>
 
 namespace ui {
@@ -55,8 +56,19 @@ public:
   void Terminate() { FTerminated = true; }
   bool Terminated() const { return FTerminated; }
 
+  // The session ends (logout, SIGTERM, SIGHUP): the main form is closed once,
+  // and the application terminates whether or not its close handler refused.
+  // Nobody is there to answer a box from then on: errors go to standard error.
+  // The backend then leaves its loop, or calls DestroyForms itself when it
+  // cannot return to it before the process goes.
+  void EndSession();
+  bool SessionEnding() const { return FSessionEnding; }
+  // Runs each form's destroy handler and frees the forms, last created first.
+  void DestroyForms();
+
   void HandleException(std::exception_ptr Error);
   // Message box with the error's text, the title as caption and the stop icon.
+  // A text already showing in a box is not shown a second time meanwhile.
   void ShowException(const std::string& Text);
   template <class F> void Protect(F&& Fn) {
     try {
@@ -89,11 +101,12 @@ public:
   void ControlDestroyed(TControl* Control);
 
 private:
-  void DestroyForms();
   void PopupAt(TControl* Control, platform::TPoint Screen);
 
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
+  bool FSessionEnding = false;
+  std::set<std::string> FShowing;
   TControl* FMouseControl = nullptr;
   TControl* FFocused = nullptr;
   TControl* FCapture = nullptr;

@@ -357,13 +357,17 @@ TEST(RandomWalk, HoverSelectionKeepsItsRulesAtEveryStep) {
     // Clicking off, and no decision pending on "OFF" that could switch it on.
     const bool MaySwitchOn =
         P.State.at("HoverTarget") == "4" && P.Timers.at("KetteiTimer").at("Enabled") == "1";
-    if (WasOff && Timed && !MaySwitchOn) {
-      ASSERT_FALSE(Contains(Printed, "mouse_event")) << Where;
-      ASSERT_FALSE(Contains(Printed, " key 0x12 ")) << Where;
-    }
-
     const bool WasHeld = P.State.at("DragHeld") == "1";
     const bool IsHeld = D.State.at("DragHeld") == "1";
+    if (WasOff && Timed && !MaySwitchOn) {
+      // A press still held is released when its drag ends; nothing else acts.
+      if (!WasHeld || IsHeld) {
+        ASSERT_FALSE(Contains(Printed, "mouse_event")) << Where;
+      }
+      ASSERT_FALSE(Contains(Printed, "mouse_event 0x8002")) << Where;
+      ASSERT_FALSE(Contains(Printed, "mouse_event 0x8008")) << Where;
+      ASSERT_FALSE(Contains(Printed, " key 0x12 ")) << Where;
+    }
     if (!WasHeld && IsHeld) {
       ++Seen["drag press"];
       ASSERT_TRUE(Contains(Printed, "mouse_event 0x8002")) << Where;
@@ -371,11 +375,9 @@ TEST(RandomWalk, HoverSelectionKeepsItsRulesAtEveryStep) {
     if (WasFuchsia && !IsFuchsia && !Contains(Printed, "mouse_event 0x8002")) {
       ASSERT_FALSE(IsHeld) << Where << "\nending continuous drag clears DragHeld";
     }
-    // Continuous drag may end (and start again) within one wait, while the
-    // long-hover timer runs.
-    const bool MayEndContinuous = Timed && P.Timers.at("DaubleTimer").at("Enabled") == "1";
+    // However the drag ends, its press is released: never left held.
     if (WasHeld && !IsHeld) {
-      ASSERT_TRUE(Contains(Printed, "mouse_event 0x8004") || MayEndContinuous) << Where;
+      ASSERT_TRUE(Contains(Printed, "mouse_event 0x8004")) << Where;
     }
 
     for (const auto& [Name, B] : D.Buttons)

@@ -168,6 +168,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Ver=" + Title}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+struct TStartPlace {
+  const char* Name;
+  const char* YPos;
+  const char* XPos;
+  const char* StartOn;
+  const char* Shown; // the form line's start at the first dump
+};
+
+// Started OFF no countdown tick runs to pull the toolbar in, so the show does;
+// started ON it is shown as saved and the first tick pulls it in.
+class StartPlaceTest : public SettingsTest, public ::testing::WithParamInterface<TStartPlace> {};
+
+TEST_P(StartPlaceTest, ShowsTheToolbarReachable) {
+  const TStartPlace& P = GetParam();
+  WriteFile(Crlf({YPos, std::string("YPOS=") + P.YPos, XPos, std::string("XPOS=") + P.XPos, Start,
+                  std::string("ON=") + P.StartOn}));
+  const std::string Trace = Run("dump\nend\n");
+  EXPECT_TRUE(Has(Trace, std::string("0 form ") + P.Shown + " Width=226 Height=46")) << Trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartPlaceTest,
+    ::testing::Values(
+        TStartPlace{"OffAboveAndLeft", "-100", "-50", "0", "Left=0 Top=0"},
+        TStartPlace{"OffOverTheRightEdge", "300", "1200", "0", "Left=1054 Top=300"},
+        TStartPlace{"OffOverTheBottomEdge", "1000", "100", "0", "Left=100 Top=978"},
+        TStartPlace{"OffInside", "300", "100", "0", "Left=100 Top=300"},
+        TStartPlace{"OffBeyondTheScreenIsCentred", "2000", "100", "0", "Left=640 Top=512"},
+        TStartPlace{"OnAboveAndLeftAsSaved", "-100", "-50", "1", "Left=-50 Top=-100"},
+        TStartPlace{"OnOverTheRightEdgeAsSaved", "300", "1200", "1", "Left=1200 Top=300"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST_F(SettingsTest, HandEditedFileKeepsEverythingItHeld) {
   const std::string Edited = Crlf({"; my notes", "", "[Other]", "key=value", "", Timer, "TIMER=45",
                                    "extra=kept", "", "[\x8BN\x93\xAE]", "ON=7", ""});
