@@ -1,8 +1,8 @@
 // The Linux program: Qt 6 windows, X11 desktop services, the shared entry point.
 #include "TazuClickMain.h"
-#include "platform/qt/QtBackend.h"
-#include "platform/x11/KeepAbove.h"
-#include "platform/x11/X11Desktop.h"
+#include "backends/qt/QtBackend.h"
+#include "backends/x11/KeepAbove.h"
+#include "backends/x11/X11Desktop.h"
 #include "ui/Application.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "Scenario.h"
 
 #include "TazuClickMain.h"
+#include "backends/sim/SimDesktop.h"
 #include "core/Clickmain.h"
-#include "platform/sim/SimDesktop.h"
 #include "ui/Application.h"
 #include "ui/Timer.h"
 
@@ -173,19 +173,6 @@ void Dump(TSimDesktop& D) {
     D.Print("menu " + I->Name() + " Checked=" + (I->Checked() ? "1" : "0"));
 }
 
-// Virtual time passes: due timers tick, each burst followed by idle processing.
-void Wait(TSimDesktop& D, ui::TApplication& App, std::int64_t Milliseconds) {
-  const std::int64_t Target = D.Clock() + Milliseconds;
-  for (;;) {
-    if (App.ProcessTimers() && !App.Terminated()) App.Idle();
-    if (App.Terminated() || D.Clock() >= Target) break;
-    const auto Next = ui::Timers().NextDue();
-    if (!Next || *Next > Target) break;
-    if (*Next > D.Clock()) D.Advance(*Next - D.Clock());
-  }
-  if (D.Clock() < Target) D.Advance(Target - D.Clock());
-}
-
 class TRun {
 public:
   TRun(std::vector<TCommand> Commands, std::ostream& Out)
@@ -271,7 +258,7 @@ private:
       App.MouseMove(Pointer());
       IdleIfRunning();
     } else if (C.Name == "wait") {
-      Wait(D, App, Number(C, 0, false));
+      D.FastForwardBy(App, Number(C, 0, false));
     } else if (C.Name == "press" || C.Name == "release") {
       const bool Left = C.Args[0] == "left";
       const bool Down = C.Name == "press";

@@ -1,8 +1,8 @@
 // The Windows program: the native backend and desktop services, then the shared
 // entry point.
 #include "TazuClickMain.h"
-#include "platform/win32/Win32Backend.h"
-#include "platform/win32/Win32Desktop.h"
+#include "backends/win32/Win32Backend.h"
+#include "backends/win32/Win32Desktop.h"
 #include "ui/Application.h"
 
 #include <windows.h>

@@ -5,7 +5,7 @@
 // Usage: tazu-bench-linux [--starts N] [--rest SECONDS] [--clicks N]
 #include "XSession.h"
 
-#include "platform/posix/AnsiCodec.h"
+#include "profile/ShiftJis.h"
 
 #include <X11/Xlib.h>
 
@@ -68,7 +68,7 @@ double Median(std::vector<double> V) {
 void WriteSettings(e2e::TXSession& S) {
   std::filesystem::create_directories(S.ConfigHome() + "/Tazu");
   auto Section = [](const char* Name, const std::string& Line) {
-    return "[" + platform::posix::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
+    return "[" + platform::profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
   };
   std::ofstream Out(S.SettingsPath(), std::ios::binary);
   Out << Section("クリック開始までの時間", "Timer=5") << Section("起動時の縦座標", "YPOS=40")

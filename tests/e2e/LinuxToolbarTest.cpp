@@ -4,7 +4,7 @@
 // windows and the focus. The dwell time is the shortest one (0.5 s).
 #include "XSession.h"
 
-#include "platform/posix/AnsiCodec.h"
+#include "profile/ShiftJis.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ protected:
   void WriteSettings(const TSettings& Settings) {
     std::filesystem::create_directories(S->ConfigHome() + "/Tazu");
     auto Section = [](const char* Name, const std::string& Line) {
-      return "[" + platform::posix::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
+      return "[" + platform::profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
     };
     std::ofstream Out(S->SettingsPath(), std::ios::binary);
     Out << Section("起動時の状態", std::string("ON=") + (Settings.On ? "1" : "0"))
@@ -127,7 +127,7 @@ protected:
         << "the button at column " << Column << " was not selected";
   }
 
-  std::string Settings() { return platform::posix::AnsiToUtf8(e2e::ReadFile(S->SettingsPath())); }
+  std::string Settings() { return platform::profile::AnsiToUtf8(e2e::ReadFile(S->SettingsPath())); }
 
   std::unique_ptr<TXSession> S;
   pid_t App = -1;
@@ -243,7 +243,7 @@ TEST_F(LinuxToolbar, WritesItsSettingsUnderXdgConfigHome) {
   const std::string Raw = e2e::ReadFile(S->SettingsPath());
   // Shift-JIS section names, CR LF lines, the defaults for a 1280 x 1024 screen.
   EXPECT_NE(
-      Raw.find("[" + platform::posix::Utf8ToAnsi("クリック開始までの時間") + "]\r\nTimer=30\r\n"),
+      Raw.find("[" + platform::profile::Utf8ToAnsi("クリック開始までの時間") + "]\r\nTimer=30\r\n"),
       std::string::npos);
   const std::string Text = Settings();
   for (const char* Line : {"XPOS=640", "YPOS=512", "Ver=「たずクリック。」Ver2.20"})

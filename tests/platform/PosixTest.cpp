@@ -1,5 +1,5 @@
-#include "platform/posix/AnsiCodec.h"
-#include "platform/posix/Paths.h"
+#include "backends/posix/Paths.h"
+#include "profile/ShiftJis.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 namespace {
 
 using namespace std::string_literals;
-using platform::posix::AnsiToUtf8;
 using platform::posix::ExpandEnvironmentStrings;
-using platform::posix::Utf8ToAnsi;
+using platform::profile::AnsiToUtf8;
+using platform::profile::Utf8ToAnsi;
 
 struct TCodecCase {
   const char* Utf8;

@@ -1,4 +1,4 @@
-#include "platform/profile/ProfileFile.h"
+#include "profile/ProfileFile.h"
 
 #include <gtest/gtest.h>
 

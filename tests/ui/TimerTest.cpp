@@ -1,6 +1,6 @@
 // The timer rules of the widget layer, on both sides of each boundary.
 #include "ui/Timer.h"
-#include "platform/sim/SimDesktop.h"
+#include "backends/sim/SimDesktop.h"
 #include "ui/Application.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +39,7 @@ protected:
   }
 
   // Lets virtual time reach Target, running due timers as a loop would.
-  void RunTo(std::int64_t Target) {
-    for (;;) {
-      App->ProcessTimers();
-      const auto Next = ui::Timers().NextDue();
-      if (!Next || *Next > Target) break;
-      if (*Next > Desktop.Clock()) Desktop.Advance(*Next - Desktop.Clock());
-    }
-    if (Desktop.Clock() < Target) Desktop.Advance(Target - Desktop.Clock());
-  }
+  void RunTo(std::int64_t Target) { Desktop.FastForwardBy(*App, Target - Desktop.Clock()); }
 
   std::ostringstream Trace;
   TSimDesktop Desktop;
@@ -130,7 +122,7 @@ TEST_F(TimerTest, TicksMissedDuringASleepingHandlerCollapseIntoOne) {
   Make("Sleeper", 300);
   int Sleeps = 0;
   Actions["Sleeper"] = [&] {
-    if (Sleeps++ == 0) Desktop.Advance(3500); // blocks from 300 to 3800
+    if (Sleeps++ == 0) Desktop.AdvanceClock(3500); // blocks from 300 to 3800
   };
   RunTo(4000);
   // Probe was due at 1000, 2000, 3000 while the handler ran: one tick at 3800,

@@ -1,4 +1,4 @@
-#include "platform/qt/QtBackend.h"
+#include "backends/qt/QtBackend.h"
 
 #include "platform/Desktop.h"
 #include "ui/Application.h"

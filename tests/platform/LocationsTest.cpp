@@ -1,5 +1,5 @@
 // Where the Linux program puts its lock and looks for its sound.
-#include "platform/x11/Locations.h"
+#include "backends/posix/Locations.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 namespace {
 
-using platform::x11::LockFilePath;
-using platform::x11::SoundCandidates;
+using platform::posix::LockFilePath;
+using platform::posix::SoundCandidates;
 
 struct TLockCase {
   std::map<std::string, std::string> Env;

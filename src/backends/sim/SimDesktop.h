@@ -39,7 +39,13 @@ public:
 
   // Test-side controls.
   std::int64_t Clock() const { return FNow; }
-  void Advance(std::int64_t Milliseconds) { FNow += Milliseconds; }
+  // Virtual time passes as on a running loop: the clock moves to each timer
+  // deadline in turn, the timers due there run, and idle processing follows
+  // each burst; the clock ends Milliseconds later unless the application
+  // terminates first.
+  void FastForwardBy(ui::TApplication& App, std::int64_t Milliseconds);
+  // Time passes with nothing run, as while a call blocks the UI thread.
+  void AdvanceClock(std::int64_t Milliseconds) { FNow += Milliseconds; }
   void SetPointer(TPoint P) { FConfig.Pointer = P; }
   void SetButton(int Vk, bool Down);
   void Print(const std::string& Line);

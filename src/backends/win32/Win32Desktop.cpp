@@ -1,7 +1,7 @@
-#include "platform/win32/Win32Desktop.h"
+#include "backends/win32/Win32Desktop.h"
 
 // After our headers: they name constants that <windows.h> defines as macros.
-#include "platform/win32/WinApi.h"
+#include "backends/win32/WinApi.h"
 
 #include <vector>
 

@@ -1,4 +1,6 @@
-#include "platform/profile/ProfileFile.h"
+#include "profile/ProfileFile.h"
+
+#include "profile/ShiftJis.h"
 
 #include <atomic>
 #include <cerrno>
@@ -11,15 +13,6 @@
 namespace platform::profile {
 
 namespace {
-
-// Shift-JIS (code page 932): a lead byte and the trail byte after it form one
-// character, and the trail byte may look like an ASCII letter or ']'.
-bool IsLeadByte(unsigned char C) {
-  return (C >= 0x81 && C <= 0x9F) || (C >= 0xE0 && C <= 0xFC);
-}
-bool IsTrailByte(unsigned char C) {
-  return C >= 0x40 && C <= 0xFC;
-}
 
 // Bytes of the character starting at I: 2 for a lead byte with its trail
 // byte, else 1 (a lone lead byte stands for itself, as garbage).

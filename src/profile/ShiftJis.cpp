@@ -1,21 +1,14 @@
-#include "platform/posix/AnsiCodec.h"
+#include "profile/ShiftJis.h"
 
 #include <cerrno>
 #include <cstddef>
 #include <iconv.h>
 
-namespace platform::posix {
+namespace platform::profile {
 
 namespace {
 
 constexpr const char* Replacement = "\xEF\xBF\xBD"; // U+FFFD
-
-bool IsLeadByte(unsigned char C) {
-  return (C >= 0x81 && C <= 0x9F) || (C >= 0xE0 && C <= 0xFC);
-}
-bool IsTrailByte(unsigned char C) {
-  return C >= 0x40 && C <= 0xFC;
-}
 
 // Bytes to skip over a UTF-8 sequence iconv refused: the whole character (it
 // has no CP932 mapping), or as much of a broken one as looks like a start, so
@@ -125,4 +118,4 @@ std::string AnsiToUtf8(const std::string& Ansi) {
   return Convert(C.Cd, Ansi, Replacement, AnsiSkipBytes);
 }
 
-} // namespace platform::posix
+} // namespace platform::profile

@@ -1,4 +1,4 @@
-#include "platform/posix/Paths.h"
+#include "backends/posix/Paths.h"
 
 #include <algorithm>
 #include <utility>

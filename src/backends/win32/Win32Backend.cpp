@@ -1,6 +1,6 @@
-#include "platform/win32/Win32Backend.h"
+#include "backends/win32/Win32Backend.h"
 
-#include "platform/win32/Win32Desktop.h"
+#include "backends/win32/Win32Desktop.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Menu.h"
@@ -8,7 +8,7 @@
 #include "ui/Timer.h"
 
 // After our headers: they name constants that <windows.h> defines as macros.
-#include "platform/win32/WinApi.h"
+#include "backends/win32/WinApi.h"
 
 #include <windowsx.h>
 

@@ -1,4 +1,4 @@
-#include "platform/x11/Sound.h"
+#include "backends/posix/Sound.h"
 
 #ifdef TAZU_HAVE_CANBERRA
 #include <canberra.h>
@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace platform::x11 {
+namespace platform::posix {
 
 #ifdef TAZU_HAVE_CANBERRA
 
@@ -84,4 +84,4 @@ void TSoundPlayer::Play(const std::string&) {}
 
 #endif
 
-} // namespace platform::x11
+} // namespace platform::posix

@@ -1,6 +1,9 @@
-#include "platform/x11/Locations.h"
+#include "backends/posix/Locations.h"
 
-namespace platform::x11 {
+#include <cstdlib>
+#include <filesystem>
+
+namespace platform::posix {
 
 namespace {
 
@@ -38,4 +41,29 @@ std::vector<std::string> SoundCandidates(const std::string& FileName,
   return Out;
 }
 
-} // namespace platform::x11
+std::optional<std::string> ProcessEnv(const std::string& Name) {
+  const char* Value = std::getenv(Name.c_str());
+  if (!Value) return std::nullopt;
+  return std::string(Value);
+}
+
+std::string ExecutablePath() {
+  std::error_code Error;
+  const std::filesystem::path P = std::filesystem::read_symlink("/proc/self/exe", Error);
+  return Error ? std::string() : P.string();
+}
+
+std::string ExecutableFolder() {
+  const std::string Self = ExecutablePath();
+  return Self.empty() ? std::string() : std::filesystem::path(Self).parent_path().string();
+}
+
+std::string FindSoundFile(const std::string& FileName, const std::string& DataFolder) {
+  std::error_code Error;
+  const std::string Current = std::filesystem::current_path(Error).string();
+  for (const std::string& Path : SoundCandidates(FileName, Current, ExecutableFolder(), DataFolder))
+    if (std::filesystem::is_regular_file(Path, Error)) return Path;
+  return {};
+}
+
+} // namespace platform::posix

@@ -1,4 +1,4 @@
-#include "platform/x11/KeepAbove.h"
+#include "backends/x11/KeepAbove.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,11 +1,11 @@
-#include "platform/x11/X11Desktop.h"
+#include "backends/x11/X11Desktop.h"
 
-#include "platform/posix/AnsiCodec.h"
-#include "platform/posix/Paths.h"
-#include "platform/profile/ProfileFile.h"
-#include "platform/x11/InstanceLock.h"
-#include "platform/x11/Locations.h"
-#include "platform/x11/Sound.h"
+#include "backends/posix/InstanceLock.h"
+#include "backends/posix/Locations.h"
+#include "backends/posix/Paths.h"
+#include "backends/posix/Sound.h"
+#include "profile/ProfileFile.h"
+#include "profile/ShiftJis.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -43,30 +43,13 @@ int IgnoreErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
-std::optional<std::string> GetEnv(const std::string& Name) {
-  const char* Value = std::getenv(Name.c_str());
-  if (!Value) return std::nullopt;
-  return std::string(Value);
-}
-
-std::string SelfPath() {
-  std::error_code Error;
-  const fs::path P = fs::read_symlink("/proc/self/exe", Error);
-  return Error ? std::string() : P.string();
-}
-
 } // namespace
-
-std::string ExecutableFolder() {
-  const std::string Self = SelfPath();
-  return Self.empty() ? std::string() : fs::path(Self).parent_path().string();
-}
 
 struct TX11Desktop::TImpl {
   Display* Dpy = nullptr;
   Window Root = 0;
   bool HaveRandR = false;
-  TSoundPlayer Sound;
+  posix::TSoundPlayer Sound;
   TPoint Pointer;
   std::optional<std::chrono::steady_clock::time_point> PointerAt;
 };
@@ -164,16 +147,7 @@ void TX11Desktop::Sleep(std::uint32_t Milliseconds) {
 }
 
 void TX11Desktop::PlaySound(const std::string& FileName) {
-  std::error_code Error;
-  const std::string Current = fs::current_path(Error).string();
-  for (const std::string& Path :
-       SoundCandidates(FileName, Current, ExecutableFolder(), TAZU_DATADIR)) {
-    if (fs::is_regular_file(Path, Error)) {
-      F->Sound.Play(Path);
-      return;
-    }
-  }
-  F->Sound.Play({});
+  F->Sound.Play(posix::FindSoundFile(FileName, TAZU_DATADIR));
 }
 
 void TX11Desktop::ShellOpen(THandle, const std::string&, const std::string& Target, int) {
@@ -197,11 +171,12 @@ void TX11Desktop::ShellOpen(THandle, const std::string&, const std::string& Targ
 }
 
 bool TX11Desktop::CreateMutexAlreadyExists(const std::string& Name) {
-  return LockHeldElsewhere(LockFilePath(Name, GetEnv, static_cast<unsigned>(::getuid())));
+  return posix::LockHeldElsewhere(
+      posix::LockFilePath(Name, posix::ProcessEnv, static_cast<unsigned>(::getuid())));
 }
 
 std::string TX11Desktop::ExecutableName() {
-  const std::string Self = SelfPath();
+  const std::string Self = posix::ExecutablePath();
   return Self.empty() ? std::string("tazuclick") : fs::path(Self).filename().string();
 }
 
@@ -239,7 +214,7 @@ int TX11Desktop::ScreenHeight() {
 
 std::string TX11Desktop::ExpandEnvironmentStrings(const std::string& Source,
                                                   std::size_t BufferSize) {
-  return posix::ExpandEnvironmentStrings(Source, BufferSize, GetEnv);
+  return posix::ExpandEnvironmentStrings(Source, BufferSize, posix::ProcessEnv);
 }
 
 bool TX11Desktop::IsDirectory(const std::string& Path) {
@@ -275,11 +250,11 @@ bool TX11Desktop::WritePrivateProfileString(const std::string& Section, const st
 }
 
 std::string TX11Desktop::ToAnsi(const std::string& Utf8) {
-  return posix::Utf8ToAnsi(Utf8);
+  return profile::Utf8ToAnsi(Utf8);
 }
 
 std::string TX11Desktop::FromAnsi(const std::string& Ansi) {
-  return posix::AnsiToUtf8(Ansi);
+  return profile::AnsiToUtf8(Ansi);
 }
 
 } // namespace platform::x11

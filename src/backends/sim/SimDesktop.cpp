@@ -1,10 +1,11 @@
-#include "platform/sim/SimDesktop.h"
+#include "backends/sim/SimDesktop.h"
 
-#include "platform/posix/AnsiCodec.h"
-#include "platform/posix/Paths.h"
-#include "platform/profile/ProfileFile.h"
+#include "backends/posix/Paths.h"
+#include "profile/ProfileFile.h"
+#include "profile/ShiftJis.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "ui/Timer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -129,11 +130,23 @@ void TSimDesktop::NoteSettingsWritten(bool Ok) {
 }
 
 std::string TSimDesktop::ToAnsi(const std::string& Utf8) {
-  return posix::Utf8ToAnsi(Utf8);
+  return profile::Utf8ToAnsi(Utf8);
 }
 
 std::string TSimDesktop::FromAnsi(const std::string& Ansi) {
-  return posix::AnsiToUtf8(Ansi);
+  return profile::AnsiToUtf8(Ansi);
+}
+
+void TSimDesktop::FastForwardBy(ui::TApplication& App, std::int64_t Milliseconds) {
+  const std::int64_t Target = FNow + Milliseconds;
+  for (;;) {
+    if (App.ProcessTimers() && !App.Terminated()) App.Idle();
+    if (App.Terminated() || FNow >= Target) break;
+    const auto Next = ui::Timers().NextDue();
+    if (!Next || *Next > Target) break;
+    if (*Next > FNow) FNow = *Next;
+  }
+  if (FNow < Target) FNow = Target;
 }
 
 void TSimDesktop::RunLoop(ui::TApplication& App) {

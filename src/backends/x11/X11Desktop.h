@@ -59,7 +59,4 @@ private:
   std::unique_ptr<TImpl> F;
 };
 
-// The folder of the running executable, without a trailing slash.
-std::string ExecutableFolder();
-
 } // namespace platform::x11

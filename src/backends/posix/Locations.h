@@ -3,14 +3,14 @@
 // display or the real environment.
 #pragma once
 
+#include "backends/posix/Paths.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace platform::x11 {
-
-using TGetEnv = std::function<std::optional<std::string>(const std::string& Name)>;
+namespace platform::posix {
 
 // The lock file of the single-instance guard: "<name>.lock" in XDG_RUNTIME_DIR
 // when it is an absolute path; else in TMPDIR (absolute) or /tmp, where other
@@ -25,4 +25,15 @@ std::vector<std::string> SoundCandidates(const std::string& FileName,
                                          const std::string& ExecutableFolder,
                                          const std::string& DataFolder);
 
-} // namespace platform::x11
+// The process's environment, as a TGetEnv.
+std::optional<std::string> ProcessEnv(const std::string& Name);
+
+// The running executable's path and folder; empty when they cannot be read.
+std::string ExecutablePath();
+std::string ExecutableFolder();
+
+// The first existing regular file among SoundCandidates for this process
+// (DataFolder being the installed one), or empty for none.
+std::string FindSoundFile(const std::string& FileName, const std::string& DataFolder);
+
+} // namespace platform::posix
