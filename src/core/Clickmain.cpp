@@ -123,7 +123,7 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   Exit1 = MakeItem(Root, "Exit1", "終了(&X)");
   ON = MakeItem(Exit1, "ON", "ONで起動(&O)");
   OFF = MakeItem(Exit1, "OFF", "OFFで起動(&F)");
-  Ver = MakeItem(Root, "Ver", "Ver 2.20");
+  Ver = MakeItem(Root, "Ver", "Ver " TAZU_VERSION);
 
   // Event bindings.
   using namespace std::placeholders;

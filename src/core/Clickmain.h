@@ -3,6 +3,7 @@
 // between injected events, synchronous sounds).
 #pragma once
 
+#include "Version.h"
 #include "core/CuteBtn.h"
 #include "platform/Desktop.h"
 #include "ui/Form.h"
@@ -35,7 +36,7 @@ struct TClickState {
 extern TClickState ClickState;
 
 inline constexpr int ToolbarClientWidth = 220;
-inline constexpr const char* AppTitle = "「たずクリック。」Ver2.20";
+inline constexpr const char* AppTitle = "「たずクリック。」Ver" TAZU_VERSION;
 inline constexpr const char* SoundFile = "Tazuclick.wav";
 inline constexpr const char* HelpFileName = "TazuClk.chm";
 inline constexpr const char* WebCaption = "https://tazuclick.example";

@@ -1,6 +1,9 @@
 // The settings file as the program reads and writes it, on real files in a
 // temporary folder standing for the roaming application-data folder.
 #include "Scenario.h"
+#include "Version.h"
+#include "profile/ShiftJis.h"
+#include "support/Printable.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Section names and the title as their Shift-JIS bytes.
-const std::string Start = "[\x8BN\x93\xAE\x8E\x9E\x82\xCC\x8F\xF3\x91\xD4]";
-const std::string Timer =
-    "[\x83N\x83\x8A\x83\x62\x83N\x8AJ\x8En\x82\xDC\x82\xC5\x82\xCC\x8E\x9E\x8A\xD4]";
-const std::string YPos = "[\x8BN\x93\xAE\x8E\x9E\x82\xCC\x8F\x63\x8D\xC0\x95W]";
-const std::string XPos = "[\x8BN\x93\xAE\x8E\x9E\x82\xCC\x89\xA1\x8D\xC0\x95W]";
-const std::string Chase = "[\x92\xC7\x82\xA2\x82\xA9\x82\xAF\x83\x82\x81[\x83h]";
-const std::string Sound = "[\x93\xAE\x8D\xEC\x8E\x9E\x82\xCC\x89\xB9]";
-const std::string Large = "[\x8Ag\x91\xE5\x95\x5C\x8E\xA6]";
-const std::string Version = "[\x83o\x81[\x83W\x83\x87\x83\x93]";
-const std::string Title = "\x81u\x82\xBD\x82\xB8\x83N\x83\x8A\x83\x62\x83N\x81\x42\x81vVer2.20";
+using platform::profile::Utf8ToAnsi;
+
+// Section headers and the title as the file holds them, in Shift-JIS.
+std::string Header(const char* Name) {
+  return "[" + Utf8ToAnsi(Name) + "]";
+}
+const std::string Start = Header("起動時の状態");
+const std::string Timer = Header("クリック開始までの時間");
+const std::string YPos = Header("起動時の縦座標");
+const std::string XPos = Header("起動時の横座標");
+const std::string Chase = Header("追いかけモード");
+const std::string Sound = Header("動作時の音");
+const std::string Large = Header("拡大表示");
+const std::string Version = Header("バージョン");
+const std::string Title = Utf8ToAnsi("「たずクリック。」Ver" TAZU_VERSION);
 
 std::string Crlf(std::initializer_list<std::string> Lines) {
   std::string Text;
@@ -87,6 +94,10 @@ struct TLoadCase {
   std::vector<std::string> Expect; // text that the trace of a dump at start holds
   std::vector<std::string> Saved;  // lines the next save leaves in the file
 };
+
+void PrintTo(const TLoadCase& C, std::ostream* Out) {
+  *Out << testsupport::Printable(C.File);
+}
 
 class LoadTest : public SettingsTest, public ::testing::WithParamInterface<TLoadCase> {};
 
@@ -176,6 +187,10 @@ struct TStartPlace {
   const char* Shown; // the form line's start at the first dump
 };
 
+void PrintTo(const TStartPlace& P, std::ostream* Out) {
+  *Out << "YPOS=" << P.YPos << " XPOS=" << P.XPos << " ON=" << P.StartOn << " -> " << P.Shown;
+}
+
 // Started OFF no countdown tick runs to pull the toolbar in, so the show does;
 // started ON it is shown as saved and the first tick pulls it in.
 class StartPlaceTest : public SettingsTest, public ::testing::WithParamInterface<TStartPlace> {};
@@ -202,14 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsTest, HandEditedFileKeepsEverythingItHeld) {
   const std::string Edited = Crlf({"; my notes", "", "[Other]", "key=value", "", Timer, "TIMER=45",
-                                   "extra=kept", "", "[\x8BN\x93\xAE]", "ON=7", ""});
+                                   "extra=kept", "", Header("起動"), "ON=7", ""});
   WriteFile(Edited);
   Run("menu Sound\nmenu Sound\nend\n");
   const std::string After = ReadFile();
   // The value replaced in place, the rest untouched, new sections at the end.
   const std::string Head = Crlf({"; my notes", "", "[Other]", "key=value", "", Timer});
   EXPECT_EQ(After.substr(0, Head.size()), Head);
-  EXPECT_TRUE(Has(After, "=45\r\nextra=kept\r\n\r\n[\x8BN\x93\xAE]\r\nON=7\r\n"));
+  EXPECT_TRUE(Has(After, "=45\r\nextra=kept\r\n\r\n" + Header("起動") + "\r\nON=7\r\n"));
   EXPECT_TRUE(Has(After, Version + "\r\nVer=" + Title + "\r\n"));
   EXPECT_EQ(After.find(Start), After.rfind(Start)) << "one start-state section";
 }
@@ -217,7 +232,8 @@ TEST_F(SettingsTest, HandEditedFileKeepsEverythingItHeld) {
 TEST_F(SettingsTest, UnwritableFolderReportsOnceAtStartAndCloseKeepsTheWindowOpen) {
   AppData += "/missing/parent";
   const std::string Path = AppData + "/Tazu/TazuClick.ini";
-  const std::string Box = "msgbox \"「たずクリック。」Ver2.20\" \"" + Path + " に書き込めません\"";
+  const std::string Box =
+      "msgbox \"「たずクリック。」Ver" TAZU_VERSION "\" \"" + Path + " に書き込めません\"";
   // Start-up applies what it read (defaults here) before the report.
   const std::string Trace =
       Run("dump\nmove 645 520\nmove 646 520\nwait 3000\nclose\ndump\nmenu Time1\nend\n");

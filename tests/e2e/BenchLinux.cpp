@@ -3,6 +3,7 @@
 // start, CPU time and wake-ups over a rest, and the delay from the countdown's
 // deadline to the click's arrival at a target window.
 // Usage: tazu-bench-linux [--starts N] [--rest SECONDS] [--clicks N]
+#include "Version.h"
 #include "XSession.h"
 
 #include "profile/ShiftJis.h"
@@ -25,7 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* Title = "「たずクリック。」Ver2.20";
+constexpr const char* Title = "「たずクリック。」Ver" TAZU_VERSION;
 
 struct TUsage {
   double CpuSeconds = 0;

@@ -2,6 +2,7 @@
 // pointer and presses buttons, tazu-xtarget (a window under everything)
 // records the clicks and keys that arrive, and the session reads pixels,
 // windows and the focus. The dwell time is the shortest one (0.5 s).
+#include "Version.h"
 #include "XSession.h"
 
 #include "profile/ShiftJis.h"
@@ -25,7 +26,7 @@ using namespace std::chrono_literals;
 using e2e::TXSession;
 using e2e::WaitFor;
 
-constexpr const char* Title = "「たずクリック。」Ver2.20";
+constexpr const char* Title = "「たずクリック。」Ver" TAZU_VERSION;
 constexpr int Frame = 3;
 
 struct TSettings {
@@ -246,7 +247,7 @@ TEST_F(LinuxToolbar, WritesItsSettingsUnderXdgConfigHome) {
       Raw.find("[" + platform::profile::Utf8ToAnsi("クリック開始までの時間") + "]\r\nTimer=30\r\n"),
       std::string::npos);
   const std::string Text = Settings();
-  for (const char* Line : {"XPOS=640", "YPOS=512", "Ver=「たずクリック。」Ver2.20"})
+  for (const char* Line : {"XPOS=640", "YPOS=512", "Ver=「たずクリック。」Ver" TAZU_VERSION})
     EXPECT_NE(Text.find(Line), std::string::npos) << Line << " missing in\n" << Text;
   EXPECT_FALSE(std::filesystem::exists(S->Folder() + "/home/.config/Tazu"));
   EXPECT_EQ(std::filesystem::status(S->ConfigHome()).permissions() & std::filesystem::perms::all,
@@ -299,7 +300,8 @@ TEST_F(LinuxToolbar, SavesItsSettingsWhenTheSessionEndsIt) {
   App = -1;
   const std::string Text = Settings();
   EXPECT_NE(Text.find("[クリック開始までの時間]\r\nTimer=5\r\n"), std::string::npos) << Text;
-  EXPECT_NE(Text.find("[バージョン]\r\nVer=「たずクリック。」Ver2.20\r\n"), std::string::npos)
+  EXPECT_NE(Text.find("[バージョン]\r\nVer=「たずクリック。」Ver" TAZU_VERSION "\r\n"),
+            std::string::npos)
       << Text;
 }
 

@@ -11,9 +11,16 @@ using platform::posix::LockFilePath;
 using platform::posix::SoundCandidates;
 
 struct TLockCase {
+  const char* Name;
   std::map<std::string, std::string> Env;
   std::string Expected;
 };
+
+void PrintTo(const TLockCase& C, std::ostream* Out) {
+  for (const auto& [Name, Value] : C.Env)
+    *Out << Name << "=\"" << Value << "\" ";
+  *Out << "-> " << C.Expected;
+}
 
 class LockFile : public ::testing::TestWithParam<TLockCase> {};
 
@@ -29,16 +36,22 @@ TEST_P(LockFile, IsNamedAfterTheExecutableInTheRuntimeFolderElseTheTemporaryOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LockFile,
-    ::testing::Values(TLockCase{{{"XDG_RUNTIME_DIR", "/run/user/1000"}},
-                                "/run/user/1000/tazuclick.lock"},
-                      TLockCase{{{"XDG_RUNTIME_DIR", "/run/user/1000/"}, {"TMPDIR", "/var/tmp"}},
-                                "/run/user/1000/tazuclick.lock"},
-                      // A relative or empty runtime folder is not one (XDG); others share /tmp.
-                      TLockCase{{{"XDG_RUNTIME_DIR", "run"}}, "/tmp/tazuclick.1000.lock"},
-                      TLockCase{{{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", "/var/tmp"}},
-                                "/var/tmp/tazuclick.1000.lock"},
-                      TLockCase{{{"TMPDIR", "tmp"}}, "/tmp/tazuclick.1000.lock"},
-                      TLockCase{{}, "/tmp/tazuclick.1000.lock"}));
+    ::testing::Values(
+        TLockCase{"RuntimeFolder",
+                  {{"XDG_RUNTIME_DIR", "/run/user/1000"}},
+                  "/run/user/1000/tazuclick.lock"},
+        TLockCase{"RuntimeFolderWithSlash",
+                  {{"XDG_RUNTIME_DIR", "/run/user/1000/"}, {"TMPDIR", "/var/tmp"}},
+                  "/run/user/1000/tazuclick.lock"},
+        // A relative or empty runtime folder is not one (XDG); others share /tmp.
+        TLockCase{
+            "RelativeRuntimeFolder", {{"XDG_RUNTIME_DIR", "run"}}, "/tmp/tazuclick.1000.lock"},
+        TLockCase{"EmptyRuntimeFolder",
+                  {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", "/var/tmp"}},
+                  "/var/tmp/tazuclick.1000.lock"},
+        TLockCase{"RelativeTemporaryFolder", {{"TMPDIR", "tmp"}}, "/tmp/tazuclick.1000.lock"},
+        TLockCase{"NothingSet", {}, "/tmp/tazuclick.1000.lock"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(SoundFile, IsLookedForInTheCurrentFolderThenBesideTheExecutableThenInTheDataFolder) {
   EXPECT_EQ(SoundCandidates("Tazuclick.wav", "/home/u", "/opt/tazu/bin", "/usr/share/tazuclick"),

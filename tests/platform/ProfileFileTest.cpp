@@ -1,4 +1,6 @@
 #include "profile/ProfileFile.h"
+#include "profile/ShiftJis.h"
+#include "support/Printable.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +24,15 @@ using platform::profile::ReadValue;
 using platform::profile::WritePrivateProfileString;
 using platform::profile::WriteValue;
 
+using platform::profile::Utf8ToAnsi;
+
 // Shift-JIS: 起 is 8B 4E, its trail byte an 'N'; 8B 6E differs only in the
 // ASCII case of that trail byte.
-const std::string Ki = "\x8B\x4E";
+const std::string Ki = Utf8ToAnsi("起");
 const std::string KiFolded = "\x8B\x6E";
 // ‐ is 81 5D, its trail byte a ']'; 表 is 95 5C, its trail byte a '\'.
-const std::string Hyphen = "\x81\x5D";
-const std::string Zoom = "\x8A\x67\x91\xE5\x95\x5C\x8E\xA6"; // 拡大表示
+const std::string Hyphen = Utf8ToAnsi("‐");
+const std::string Zoom = Utf8ToAnsi("拡大表示");
 
 struct TReadCase {
   const char* Name;
@@ -37,6 +41,11 @@ struct TReadCase {
   std::string Key;
   std::optional<std::string> Expected;
 };
+
+void PrintTo(const TReadCase& C, std::ostream* Out) {
+  *Out << "[" << testsupport::Printable(C.Section) << "] " << testsupport::Printable(C.Key)
+       << " in " << testsupport::Printable(C.Text);
+}
 
 class ReadValueTest : public testing::TestWithParam<TReadCase> {};
 
@@ -132,6 +141,11 @@ struct TWriteCase {
   std::string Value;
   std::string After;
 };
+
+void PrintTo(const TWriteCase& C, std::ostream* Out) {
+  *Out << "[" << testsupport::Printable(C.Section) << "] " << testsupport::Printable(C.Key) << "="
+       << testsupport::Printable(C.Value) << " into " << testsupport::Printable(C.Before);
+}
 
 class WriteValueTest : public testing::TestWithParam<TWriteCase> {};
 

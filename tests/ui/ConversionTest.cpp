@@ -1,4 +1,5 @@
 // The two integer readings of settings values.
+#include "support/Printable.h"
 #include "ui/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,14 @@ struct TCase {
   const char* Text;
   std::int32_t Expected;
 };
+
+void PrintTo(const TCase& C, std::ostream* Out) {
+  *Out << testsupport::Printable(C.Text) << " -> " << C.Expected;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TCase>& Info) {
+  return testsupport::NameFrom(Info.param.Text);
+}
 
 class LenientTest : public ::testing::TestWithParam<TCase> {};
 
@@ -23,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LenientTest,
                                            TCase{"1", 1}, TCase{"2", 2}, TCase{"-1", -1},
                                            TCase{"2147483647", 2147483647},
                                            TCase{"2147483648", INT32_MIN}, TCase{"4294967297", 1},
-                                           TCase{"-2147483649", INT32_MAX}, TCase{"0x10", 0}));
+                                           TCase{"-2147483649", INT32_MAX}, TCase{"0x10", 0}),
+                         CaseName);
 
 class StrictTest : public ::testing::TestWithParam<TCase> {};
 
@@ -41,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"-2147483648", INT32_MIN}, TCase{"2147483648", -999},
                       TCase{"-2147483649", -999}, TCase{"0xFFFFFFFF", -1},
                       TCase{"0x100000000", -999}, TCase{"1.5", -999}, TCase{"\t100", -999},
-                      TCase{"100 ", -999}));
+                      TCase{"100 ", -999}),
+    CaseName);
 
 } // namespace

@@ -18,6 +18,7 @@ import argparse
 import glob
 import os
 import pathlib
+import re
 import shutil
 import signal
 import struct
@@ -42,7 +43,17 @@ SECTION_SOUND = "動作時の音"
 SECTION_LARGE = "拡大表示"
 SECTION_START = "起動時の状態"
 SECTION_VERSION = "バージョン"
-TITLE = "「たずクリック。」Ver2.20"
+
+
+def project_version():
+    """The version CTest passes in, else the one the top CMakeLists.txt sets."""
+    if os.environ.get("TAZU_VERSION"):
+        return os.environ["TAZU_VERSION"]
+    top = pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt"
+    return re.search(r"project\(TazuClick VERSION ([0-9.]+)", top.read_text()).group(1)
+
+
+TITLE = "「たずクリック。」Ver" + project_version()
 
 YELLOW = (255, 255, 0)
 RED = (255, 0, 0)
