@@ -172,7 +172,7 @@ TTazuClickForm::~TTazuClickForm() {
 
 void TTazuClickForm::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);
-  Params.Style &= 0xFF3FFFFF; // no title bar: clear WS_BORDER and WS_DLGFRAME
+  Params.Style &= ~(ui::WS_BORDER | ui::WS_DLGFRAME); // no title bar
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -274,6 +274,8 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
       Mouse(LeftDown);
       D.Sleep(50);
       Mouse(LeftUp);
+      // Deliberately a second sound: a double click and a drag step are heard
+      // twice, here and after the switch, and users know them by it.
       PlayActionSound();
       ClickState.ClickMode = ckSingle;
       SingleButton->SetColor(clBtnFace);
@@ -295,7 +297,7 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
           ClickState.DragHeld = false; // continuous drag: the next dwell presses again
         }
       }
-      PlayActionSound();
+      PlayActionSound(); // the second sound of a drag step, as for a double click
       break;
     case ckRight:
       Mouse(RightDown);
@@ -353,7 +355,7 @@ void TTazuClickForm::ClampToScreen() {
 
 // ---------------------------------------------------------- hover selection
 
-void TTazuClickForm::ButtonEnter(TCuteButton* Button, int Number) {
+void TTazuClickForm::ButtonEnter(TCuteButton* Button, THoverTarget Number) {
   for (TCuteButton* Other : {SingleButton, DragButton, LeftButton, OnButton})
     if (Other != Button && Other->Color() != clBtnFace) return;
   ClickState.ClickArmed = false;
@@ -370,16 +372,16 @@ void TTazuClickForm::ButtonLeave(TCuteButton* Button) {
 }
 
 void TTazuClickForm::SingleButtonMouseEnter(TObject*) {
-  ButtonEnter(SingleButton, 1);
+  ButtonEnter(SingleButton, htSingleButton);
 }
 void TTazuClickForm::DragButtonMouseEnter(TObject*) {
-  ButtonEnter(DragButton, 2);
+  ButtonEnter(DragButton, htDragButton);
 }
 void TTazuClickForm::LeftButtonMouseEnter(TObject*) {
-  ButtonEnter(LeftButton, 3);
+  ButtonEnter(LeftButton, htLeftButton);
 }
 void TTazuClickForm::OnButtonMouseEnter(TObject*) {
-  ButtonEnter(OnButton, 4);
+  ButtonEnter(OnButton, htOnButton);
 }
 void TTazuClickForm::SingleButtonMouseLeave(TObject*) {
   ButtonLeave(SingleButton);
@@ -408,11 +410,11 @@ void TTazuClickForm::KetteiTimerTimer(TObject*) {
   if (OnButton->Caption() == "Alt") PlayActionSound();
   const bool OthersMayAct = OnButton->Color() == clBtnFace;
   switch (ClickState.HoverTarget) {
-  case 1:
+  case htSingleButton:
     if (OthersMayAct && (ClickState.ClickMode == ckSingle || ClickState.ClickMode == ckDouble))
       Toggle(SingleButton, ckDouble);
     break;
-  case 2:
+  case htDragButton:
     DragButton->SetFontColor(clWindowText);
     if (OthersMayAct) {
       Toggle(DragButton, ckDrag);
@@ -421,10 +423,10 @@ void TTazuClickForm::KetteiTimerTimer(TObject*) {
       if (DragButton->Color() != clYellow && ClickState.DragHeld) ReleaseDrag();
     }
     break;
-  case 3:
+  case htLeftButton:
     if (OthersMayAct) Toggle(LeftButton, ckRight);
     break;
-  case 4:
+  case htOnButton:
     if (OnButton->Caption() == "OFF") {
       OnButton->SetCaption("Alt");
       OnButton->SetColor(clBtnFace);
@@ -441,7 +443,7 @@ void TTazuClickForm::KetteiTimerTimer(TObject*) {
 
 void TTazuClickForm::DaubleTimerTimer(TObject*) {
   switch (ClickState.HoverTarget) {
-  case 2:
+  case htDragButton:
     if (Color() == clGreen) {
       SetColor(clFuchsia);
       DragButton->SetCaption("連続ドラッグ");
@@ -459,10 +461,12 @@ void TTazuClickForm::DaubleTimerTimer(TObject*) {
       ClickState.DragHeld = false;
     }
     break;
-  case 4:
+  case htOnButton:
     OnButton->SetColor(clRed);
     OnButton->SetCaption("OFF");
-    ClickState.HoverTarget = 1;
+    // Deliberately the single-click button: a decision still due then no
+    // longer acts on the OFF button and cannot switch it straight back on.
+    ClickState.HoverTarget = htSingleButton;
     break;
   default:
     break;

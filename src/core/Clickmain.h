@@ -19,13 +19,22 @@ namespace core {
 
 enum TClickMode { ckSingle = 1, ckDouble = 2, ckDrag = 3, ckRight = 4, ckAlt = 6 };
 
+// The button under the pointer when its hover began; the trace shows the number.
+enum THoverTarget : int {
+  htNone = 0,
+  htSingleButton = 1,
+  htDragButton = 2,
+  htLeftButton = 3,
+  htOnButton = 4
+};
+
 struct TClickState {
   TClickMode ClickMode = ckSingle;
   bool DragHeld = false;
   std::int32_t ClickDelay = 0; // tenths of a second
   bool ClickArmed = false;
   bool ChaseSuppressed = false;
-  int HoverTarget = 0; // 0 none, 1 SingleButton, 2 DragButton, 3 LeftButton, 4 OnButton
+  THoverTarget HoverTarget = htNone;
   platform::TPoint ClickPos;
   platform::TPoint ProbePos;
   std::int32_t SmallHeight = 20;
@@ -128,7 +137,7 @@ public:
 private:
   // The ten click-time items in menu order, with their dwell times in tenths.
   std::array<std::pair<ui::TMenuItem*, std::int32_t>, 10> ClickTimeItems() const;
-  void ButtonEnter(TCuteButton* Button, int Number);
+  void ButtonEnter(TCuteButton* Button, THoverTarget Number);
   void ButtonLeave(TCuteButton* Button);
   void Toggle(TCuteButton* Button, TClickMode Mode);
   void PlayActionSound();
