@@ -30,4 +30,21 @@ private:
   int FBevelWidth = 1;
 };
 
+// One rectangle for a backend to fill; right and bottom exclusive.
+struct TFill {
+  int Left, Top, Right, Bottom;
+  TColor Color;
+};
+
+// Rings one-pixel rings of a 3D frame just inside Box, as the classic frame
+// routine draws them: the top row and left column in TopLeft, then the right
+// column and bottom row in BottomRight, which takes the corners it shares.
+// Box shrinks by each ring drawn.
+void Frame3D(std::vector<TFill>& Out, TFill& Box, TColor TopLeft, TColor BottomRight, int Rings);
+
+// A panel of this client size painted: its bevels, outer then inner, then the
+// face in Color, always last (the caption is centred on it) and possibly
+// empty. Backends fill these in order, skipping empty ones.
+std::vector<TFill> PanelFills(const TCustomPanel& Panel, int Width, int Height);
+
 } // namespace ui

@@ -80,30 +80,10 @@ QColor ToQColor(ui::TColor Color) {
   }
 }
 
-struct TBox {
-  int Left, Top, Right, Bottom; // right and bottom exclusive
-};
-
-// One ring of a 3D frame, drawn line by line as the classic frame routine does:
-// the top row and left column in TopColor, then the right column and bottom row
-// in BottomColor, which also takes the top-right and bottom-left corners.
-void Frame3D(QPainter& P, TBox& R, const QColor& TopColor, const QColor& BottomColor, int Width) {
-  for (; Width > 0; --Width) {
-    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
-    if (W <= 0 || H <= 0) return;
-    P.fillRect(R.Left, R.Top, W - 1, 1, TopColor);
-    P.fillRect(R.Left, R.Top, 1, H - 1, TopColor);
-    P.fillRect(R.Right - 1, R.Top, 1, H, BottomColor);
-    P.fillRect(R.Left, R.Bottom - 1, W, 1, BottomColor);
-    R = {R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
-  }
-}
-
-void Bevel(QPainter& P, TBox& R, ui::TBevelCut Cut, int Width) {
-  if (Cut == ui::TBevelCut::bvNone) return;
-  const QColor Light = ToQColor(ui::clBtnHighlight), Dark = ToQColor(ui::clBtnShadow);
-  const bool Raised = Cut == ui::TBevelCut::bvRaised;
-  Frame3D(P, R, Raised ? Light : Dark, Raised ? Dark : Light, Width);
+void FillAll(QPainter& P, const std::vector<ui::TFill>& Fills) {
+  for (const ui::TFill& F : Fills)
+    if (F.Right > F.Left && F.Bottom > F.Top)
+      P.fillRect(F.Left, F.Top, F.Right - F.Left, F.Bottom - F.Top, ToQColor(F.Color));
 }
 
 QFont ToQFont(const ui::TFont& Font) {
@@ -211,14 +191,14 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter P(this);
-    TBox R{0, 0, width(), height()};
-    auto* Panel = dynamic_cast<ui::TCustomPanel*>(&FControl);
-    if (Panel) {
-      Bevel(P, R, Panel->BevelOuter(), Panel->BevelWidth());
-      Bevel(P, R, Panel->BevelInner(), Panel->BevelWidth());
+    ui::TFill R{0, 0, width(), height(), FControl.Color()};
+    if (auto* Panel = dynamic_cast<ui::TCustomPanel*>(&FControl)) {
+      const std::vector<ui::TFill> Fills = ui::PanelFills(*Panel, width(), height());
+      FillAll(P, Fills);
+      R = Fills.back();
+    } else {
+      FillAll(P, {R});
     }
-    if (R.Right > R.Left && R.Bottom > R.Top)
-      P.fillRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top, ToQColor(FControl.Color()));
     const QString Caption = QString::fromStdString(FControl.Caption());
     if (Caption.isEmpty()) return;
     const QFont Font = ToQFont(FControl.Font());
@@ -287,12 +267,13 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter P(this);
-    TBox R{0, 0, width(), height()};
+    ui::TFill R{0, 0, width(), height(), ui::clBtnFace};
+    std::vector<ui::TFill> Fills;
     // Outer ring 3D light over dark shadow, then highlight over shadow, then face.
-    Frame3D(P, R, ToQColor(0x80000016), ToQColor(0x80000015), 1);
-    Frame3D(P, R, ToQColor(ui::clBtnHighlight), ToQColor(ui::clBtnShadow), 1);
-    const int Rest = FImpl.Owner.FrameWidth() - 2;
-    Frame3D(P, R, ToQColor(ui::clBtnFace), ToQColor(ui::clBtnFace), Rest);
+    ui::Frame3D(Fills, R, 0x80000016, 0x80000015, 1);
+    ui::Frame3D(Fills, R, ui::clBtnHighlight, ui::clBtnShadow, 1);
+    ui::Frame3D(Fills, R, ui::clBtnFace, ui::clBtnFace, FImpl.Owner.FrameWidth() - 2);
+    FillAll(P, Fills);
   }
 
   void mouseMoveEvent(QMouseEvent* E) override {

@@ -60,20 +60,6 @@ void Fill(HDC Dc, const RECT& R, ui::TColor Color) {
   DeleteObject(Brush);
 }
 
-// One bevel ring of one pixel: top and left edges in TopLeft, bottom and right
-// in BottomRight (which takes both corners it shares), then R shrinks by one.
-void Bevel(HDC Dc, RECT& R, ui::TBevelCut Cut) {
-  if (Cut == ui::TBevelCut::bvNone) return;
-  const bool Raised = Cut == ui::TBevelCut::bvRaised;
-  const ui::TColor TopLeft = Raised ? ui::clBtnHighlight : ui::clBtnShadow;
-  const ui::TColor BottomRight = Raised ? ui::clBtnShadow : ui::clBtnHighlight;
-  Fill(Dc, {R.left, R.top, R.right - 1, R.top + 1}, TopLeft);
-  Fill(Dc, {R.left, R.top, R.left + 1, R.bottom - 1}, TopLeft);
-  Fill(Dc, {R.right - 1, R.top, R.right, R.bottom}, BottomRight);
-  Fill(Dc, {R.left, R.bottom - 1, R.right, R.bottom}, BottomRight);
-  InflateRect(&R, -1, -1);
-}
-
 platform::TPoint ScreenPoint(HWND Window, LPARAM LParam) {
   POINT P{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
   ClientToScreen(Window, &P);
@@ -488,11 +474,10 @@ void TWin32Backend::Paint(ui::TControl& Control, void* Window) {
   RECT R{};
   GetClientRect(H(Window), &R);
   if (auto* Panel = dynamic_cast<ui::TCustomPanel*>(&Control)) {
-    for (int I = 0; I < Panel->BevelWidth(); ++I)
-      Bevel(Dc, R, Panel->BevelOuter());
-    for (int I = 0; I < Panel->BevelWidth(); ++I)
-      Bevel(Dc, R, Panel->BevelInner());
-    Fill(Dc, R, Control.Color());
+    for (const ui::TFill& F : ui::PanelFills(*Panel, R.right, R.bottom)) {
+      R = {F.Left, F.Top, F.Right, F.Bottom};
+      if (R.right > R.left && R.bottom > R.top) Fill(Dc, R, F.Color);
+    }
     HGDIOBJ Old = SelectObject(Dc, static_cast<HFONT>(FontFor(Control.Font())));
     SetTextColor(Dc, Resolve(Control.Font().Color));
     SetBkMode(Dc, TRANSPARENT);
