@@ -5,6 +5,9 @@
 //   WineProbe.exe press-ok MILLISECONDS
 //       waits for a message box, prints "CAPTION\nTEXT", and presses its OK
 //       button, as a user would: the program shows what users get.
+//   WineProbe.exe close                asks the toolbar to close, as a task list does
+//   WineProbe.exe end-session          logs off as far as the toolbar sees it:
+//       WM_QUERYENDSESSION, then WM_ENDSESSION when it agreed
 #include <windows.h>
 
 #include <cstdio>
@@ -47,6 +50,24 @@ int Toolbar() {
   return 0;
 }
 
+int Close() {
+  HWND Window = FindWindowW(L"TForm", L"TazuClickForm");
+  return Window && PostMessageW(Window, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
+int EndSession() {
+  HWND Window = FindWindowW(L"TForm", L"TazuClickForm");
+  if (!Window) return 1;
+  DWORD_PTR Agreed = 0;
+  if (!SendMessageTimeoutW(Window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_BLOCK, 10000,
+                           &Agreed) ||
+      !Agreed)
+    return 1;
+  DWORD_PTR Ignored = 0;
+  SendMessageTimeoutW(Window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_BLOCK, 10000, &Ignored);
+  return 0;
+}
+
 int PressOk(DWORD Milliseconds) {
   const DWORD Start = GetTickCount();
   for (;;) {
@@ -75,6 +96,9 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "toolbar") == 0) return Toolbar();
   if (argc >= 3 && std::strcmp(argv[1], "press-ok") == 0)
     return PressOk(static_cast<DWORD>(std::atol(argv[2])));
-  std::fprintf(stderr, "usage: WineProbe.exe toolbar | press-ok MILLISECONDS\n");
+  if (argc >= 2 && std::strcmp(argv[1], "close") == 0) return Close();
+  if (argc >= 2 && std::strcmp(argv[1], "end-session") == 0) return EndSession();
+  std::fprintf(stderr,
+               "usage: WineProbe.exe toolbar | press-ok MILLISECONDS | close | end-session\n");
   return 2;
 }

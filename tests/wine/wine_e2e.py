@@ -533,6 +533,33 @@ def case_drag(t):
           f"the press was released before the drag: {t.events()}")
 
 
+def press_and_end(t, how):
+    """Holds a drag's press on the target, then ends the toolbar by `how`."""
+    t.write_settings(**FAST)
+    t.start_target()
+    process = t.start()
+    select(t, "drag")
+    t.dwell_at(300, 300)
+    wait_events(t, ["down L 300 300"])
+    rc, _ = t.s.run([os.path.join(t.bin, "WineProbe.exe"), how])
+    check(rc == 0, f"WineProbe {how} failed")
+    try:
+        code = process.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the toolbar did not end after {how}")
+    check(code == 0, f"the toolbar exited with {code}")
+    # Nobody is left with the button held down.
+    wait_events(t, ["down L 300 300", "up L 300 300"])
+
+
+def case_close_drag_held(t):
+    press_and_end(t, "close")
+
+
+def case_end_session_drag_held(t):
+    press_and_end(t, "end-session")
+
+
 def case_move_toolbar(t):
     t.write_settings(**FAST)
     t.start_target()
@@ -674,6 +701,8 @@ CASES = {
     "start_off": case_start_off,
     "unwritable_settings": case_unwritable_settings,
     "menu_keyboard": case_menu_keyboard,
+    "close_drag_held": case_close_drag_held,
+    "end_session_drag_held": case_end_session_drag_held,
 }
 
 

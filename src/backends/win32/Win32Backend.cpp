@@ -355,8 +355,19 @@ void TWin32Backend::RunLoop(ui::TApplication& App) {
   DestroyAll();
 }
 
+std::intptr_t TWin32Backend::EndSession(std::uintptr_t Ending) {
+  ui::TApplication* App = ui::Application;
+  if (!Ending || !App || App->SessionEnding()) return 0;
+  App->EndSession();
+  App->DestroyForms();
+  return 0;
+}
+
 std::intptr_t TWin32Backend::ApplicationMessage(void* Window, unsigned Msg, std::uintptr_t WParam,
                                                 std::intptr_t LParam) {
+  // Logging off is never refused; the toolbar saves as it ends.
+  if (Msg == WM_QUERYENDSESSION) return TRUE;
+  if (Msg == WM_ENDSESSION) return EndSession(WParam);
   if (Msg == WM_TIMER && WParam == ModalTimerId) {
     if (ui::Application) ui::Application->ProcessTimers();
     return 0;
@@ -423,6 +434,13 @@ std::intptr_t TWin32Backend::ControlMessage(void* Handle, ui::TControl& Control,
       App.Protect([Form] { Form->Close(); });
       return 0;
     }
+    break;
+  case WM_QUERYENDSESSION:
+    if (Form) return TRUE;
+    break;
+  case WM_ENDSESSION:
+    // The form may be gone when this returns: nothing after it touches it.
+    if (Form) return EndSession(WParam);
     break;
   case WM_WINDOWPOSCHANGED:
     if (Form && !FFinished) ReadBackBounds(*Form, Handle);

@@ -60,6 +60,10 @@ public:
                                    std::intptr_t LParam);
 
 private:
+  // Windows may end the process as soon as WM_ENDSESSION returns: the close,
+  // the release of a held press and the save all happen before that.
+  static std::intptr_t EndSession(std::uintptr_t Ending);
+
   void* Find(const ui::TControl& Control) const;
   void CreateFormWindow(ui::TForm& Form);
   void CreateChildWindow(ui::TControl& Control, void* Parent);
