@@ -38,7 +38,7 @@ public:
       : std::runtime_error("line " + std::to_string(Line) + ": " + What) {}
 };
 
-const std::set<std::string> SetupCommands = {"screen",  "env",      "cwd",
+const std::set<std::string> SetupCommands = {"screen",  "monitor",  "env",           "cwd",
                                              "pointer", "sound-ms", "other-instance"};
 const std::set<std::string> MenuItems = {"Time05", "Time1", "Time2", "Time3", "Time4",  "Time5",
                                          "Time6",  "Time7", "Time8", "Time9", "Oikake", "Sound",
@@ -56,6 +56,7 @@ int Number(const TCommand& C, std::size_t Index, bool AllowNegative) {
 std::vector<TCommand> Parse(std::istream& In) {
   std::vector<TCommand> Commands;
   std::string Text;
+  bool MonitorSeen = false;
   bool Started = false;
   for (int Line = 1; std::getline(In, Text); ++Line) {
     if (!Text.empty() && Text.back() == '\r') Text.pop_back();
@@ -76,10 +77,24 @@ std::vector<TCommand> Parse(std::istream& In) {
     };
     const bool Setup = SetupCommands.count(C.Name) > 0;
     if (Setup && Started) throw EMalformed(Line, "'" + C.Name + "' must come before 'start'");
-    if (C.Name == "screen" || C.Name == "pointer" || C.Name == "move") {
+    const bool Sized = C.Name == "screen" || C.Name == "change-screen";
+    if (Sized || C.Name == "pointer" || C.Name == "move") {
       Want(2);
-      Number(C, 0, C.Name != "screen");
-      Number(C, 1, C.Name != "screen");
+      Number(C, 0, !Sized);
+      Number(C, 1, !Sized);
+    } else if (C.Name == "monitor" || C.Name == "change-monitor") {
+      Want(4);
+      // Before start every monitor line joins one list; after it, each run of
+      // change-monitor lines is one.
+      const bool First =
+          C.Name == "monitor" ? !MonitorSeen : Commands.back().Name != "change-monitor";
+      if (C.Name == "monitor") MonitorSeen = true;
+      if (First && (Number(C, 0, true) != 0 || Number(C, 1, true) != 0))
+        throw EMalformed(Line, "the first monitor is the primary and lies at 0 0");
+      Number(C, 0, true);
+      Number(C, 1, true);
+      Number(C, 2, false);
+      Number(C, 3, false);
     } else if (C.Name == "env") {
       if (C.Args.empty()) throw EMalformed(Line, "'env' needs a variable name");
     } else if (C.Name == "cwd") {
@@ -188,6 +203,10 @@ public:
       Config.Environment["APPDATA"] = Temp();
     if (Config.CurrentDirectory.empty()) Config.CurrentDirectory = Temp();
     FNext = I + 1;
+    if (!Config.Monitors.empty()) {
+      Config.ScreenWidth = Config.Monitors.front().Right;
+      Config.ScreenHeight = Config.Monitors.front().Bottom;
+    }
 
     core::ClickState = core::TClickState{};
     FDesktop = std::make_unique<TSimDesktop>(Config, FOut);
@@ -217,10 +236,19 @@ private:
     FTemps.clear();
   }
 
+  static platform::TRect MonitorOf(const TCommand& C) {
+    const int X = Number(C, 0, true), Y = Number(C, 1, true);
+    return {X, Y, X + Number(C, 2, false), Y + Number(C, 3, false)};
+  }
+
   void Setup(TSimConfig& Config, const TCommand& C) {
     if (C.Name == "screen") {
       Config.ScreenWidth = Number(C, 0, false);
       Config.ScreenHeight = Number(C, 1, false);
+    } else if (C.Name == "monitor") {
+      Config.Monitors.push_back(MonitorOf(C));
+      Config.ScreenWidth = Config.Monitors.front().Right;
+      Config.ScreenHeight = Config.Monitors.front().Bottom;
     } else if (C.Name == "env") {
       const std::string& Name = C.Args[0];
       if (Name == "APPDATA") FAppDataSet = true;
@@ -284,6 +312,19 @@ private:
     } else if (C.Name == "close") {
       if (Form) App.Protect([&] { Form->Close(); });
       IdleIfRunning();
+    } else if (C.Name == "change-screen") {
+      D.SetMonitors(App, Number(C, 0, false), Number(C, 1, false), {});
+      IdleIfRunning();
+    } else if (C.Name == "change-monitor") {
+      // A run of these lines is the new list, applied at its end.
+      FMonitors.push_back(MonitorOf(C));
+      if (FNext >= FCommands.size() || FCommands[FNext].Name != "change-monitor") {
+        std::vector<platform::TRect> List;
+        List.swap(FMonitors);
+        const int Width = List.front().Right, Height = List.front().Bottom;
+        D.SetMonitors(App, Width, Height, std::move(List));
+        IdleIfRunning();
+      }
     } else if (C.Name == "dump") {
       Dump(D);
     } else if (C.Name == "end") {
@@ -296,6 +337,7 @@ private:
   std::vector<TCommand> FCommands;
   std::ostream& FOut;
   std::size_t FNext = 0;
+  std::vector<platform::TRect> FMonitors;
   bool FAppDataSet = false;
   std::vector<std::string> FTemps;
   std::unique_ptr<TSimDesktop> FDesktop;

@@ -4,8 +4,10 @@
 #include "ui/Backend.h"
 #include "ui/IniFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace core {
 
@@ -186,7 +188,15 @@ void TTazuClickForm::FormCreate(TObject*) {
 
 void TTazuClickForm::FormShow(TObject*) {
   auto& D = Desktop();
-  if (Top() > D.ScreenHeight() || Left() > D.ScreenWidth()) {
+  const std::vector<platform::TRect> Monitors = D.Monitors();
+  bool Beyond = Top() > D.ScreenHeight() || Left() > D.ScreenWidth();
+  if (Monitors.size() > 1) {
+    // A position saved on another monitor is kept while that monitor is there.
+    Beyond = true;
+    for (const platform::TRect& M : Monitors)
+      if (Left() <= M.Right && Top() <= M.Bottom) Beyond = false;
+  }
+  if (Beyond) {
     SetTop(D.ScreenHeight() / 2);
     SetLeft(D.ScreenWidth() / 2);
   }
@@ -342,15 +352,45 @@ bool TTazuClickForm::Contains(platform::TPoint P) const {
   return P.x >= Left() && P.x < Left() + Width() && P.y >= Top() && P.y < Top() + Height();
 }
 
-void TTazuClickForm::ClampToScreen() {
+// The monitor sharing the largest area with the toolbar, else the nearest;
+// ties go to the one listed first.
+platform::TRect TTazuClickForm::HomeMonitor() {
   auto& D = Desktop();
-  const int H = D.ScreenHeight();
-  const int W = D.ScreenWidth();
-  // Bottom and right first, so a toolbar larger than the screen ends at 0, 0.
-  if (Top() > H - Height()) SetTop(H - Height());
-  if (Top() < 0) SetTop(0);
-  if (Left() > W - Width()) SetLeft(W - Width());
-  if (Left() < 0) SetLeft(0);
+  const std::vector<platform::TRect> Monitors = D.Monitors();
+  if (Monitors.size() <= 1) return {0, 0, D.ScreenWidth(), D.ScreenHeight()};
+  const std::int64_t L = Left(), T = Top(), R = L + Width(), B = T + Height();
+  const platform::TRect* Best = nullptr;
+  std::int64_t BestArea = 0, BestDistance = 0;
+  for (const platform::TRect& M : Monitors) {
+    const std::int64_t W = std::min<std::int64_t>(R, M.Right) - std::max<std::int64_t>(L, M.Left);
+    const std::int64_t H = std::min<std::int64_t>(B, M.Bottom) - std::max<std::int64_t>(T, M.Top);
+    const std::int64_t Area = W > 0 && H > 0 ? W * H : 0;
+    const std::int64_t Dx = std::max<std::int64_t>({0, M.Left - R, L - M.Right});
+    const std::int64_t Dy = std::max<std::int64_t>({0, M.Top - B, T - M.Bottom});
+    const std::int64_t Distance = Dx * Dx + Dy * Dy;
+    if (!Best || Area > BestArea || (BestArea == 0 && Area == 0 && Distance < BestDistance)) {
+      Best = &M;
+      BestArea = Area;
+      BestDistance = Distance;
+    }
+  }
+  return *Best;
+}
+
+void TTazuClickForm::ClampToScreen() {
+  const platform::TRect M = HomeMonitor();
+  // Bottom and right first, so a toolbar larger than the monitor ends at its
+  // top-left corner.
+  if (Top() > M.Bottom - Height()) SetTop(M.Bottom - Height());
+  if (Top() < M.Top) SetTop(M.Top);
+  if (Left() > M.Right - Width()) SetLeft(M.Right - Width());
+  if (Left() < M.Left) SetLeft(M.Left);
+}
+
+// The monitors changed: a toolbar left outside them is pulled in at once, even
+// while clicking is OFF and no countdown tick would do it.
+void TTazuClickForm::FormDisplayChange(TMessage&) {
+  ClampToScreen();
 }
 
 // ---------------------------------------------------------- hover selection
@@ -502,6 +542,9 @@ void TTazuClickForm::Dispatch(TMessage& Message) {
     break;
   case CM_MOUSELEAVE:
     FormMouseLeave(Message);
+    break;
+  case WM_DISPLAYCHANGE:
+    FormDisplayChange(Message);
     break;
   default:
     TForm::Dispatch(Message);

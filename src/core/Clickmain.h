@@ -142,6 +142,8 @@ private:
   void Toggle(TCuteButton* Button, TClickMode Mode);
   void PlayActionSound();
   void ClampToScreen();
+  platform::TRect HomeMonitor();
+  void FormDisplayChange(ui::TMessage& Message);
   bool Contains(platform::TPoint P) const;
   // The drag's release: left up at ClickPos, no press held any more.
   void ReleaseDrag();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -79,9 +80,13 @@ public:
   virtual bool CreateMutexAlreadyExists(const std::string& Name) = 0;
   // The executable's file name without its folder.
   virtual std::string ExecutableName() = 0;
+  // The primary monitor's size.
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
   virtual TRect DesktopRect() = 0;
+  // Every monitor in device pixels, as the system lists them, the primary first
+  // (at 0, 0); read live, never cached. One monitor unless a backend knows more.
+  virtual std::vector<TRect> Monitors() { return {{0, 0, ScreenWidth(), ScreenHeight()}}; }
 
   // Files and settings. Paths and profile strings are bytes in the ANSI code page
   // (Shift-JIS); UI strings elsewhere are UTF-8.

@@ -50,6 +50,14 @@ void TApplication::HandleException(std::exception_ptr Error) {
   }
 }
 
+void TApplication::DisplayChanged() {
+  for (TComponent* C : Components())
+    if (auto* Form = dynamic_cast<TForm*>(C)) {
+      TMessage Message{WM_DISPLAYCHANGE};
+      Protect([&] { Form->Dispatch(Message); });
+    }
+}
+
 void TApplication::EndSession() {
   FSessionEnding = true;
   if (FMainForm) Protect([this] { FMainForm->Close(); });

@@ -85,6 +85,9 @@ public:
   void MouseMove(platform::TPoint Screen);
   void MouseButton(TMouseButton Button, bool Down, platform::TPoint Screen);
   void Key(std::uint16_t Vk, bool Down);
+  // The monitors changed (added, removed, resized, moved): each form hears
+  // WM_DISPLAYCHANGE.
+  void DisplayChanged();
 
   // The control of the main form under a screen point: a visible child within
   // the client area (the topmost), else the form, else none.

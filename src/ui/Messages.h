@@ -6,6 +6,7 @@
 
 namespace ui {
 
+inline constexpr std::uint32_t WM_DISPLAYCHANGE = 0x007E;
 inline constexpr std::uint32_t WM_NCHITTEST = 0x0084;
 inline constexpr std::uint32_t CM_DIALOGCHAR = 0xB006;
 inline constexpr std::uint32_t CM_MOUSEENTER = 0xB013;

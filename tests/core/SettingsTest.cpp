@@ -215,6 +215,28 @@ INSTANTIATE_TEST_SUITE_P(
         TStartPlace{"OnOverTheRightEdgeAsSaved", "300", "1200", "1", "Left=1200 Top=300"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// With several monitors a saved position is re-centred on the primary only
+// when it lies beyond every monitor's right or bottom edge.
+TEST_F(SettingsTest, SavedPositionOnAnyMonitorIsKeptOnShow) {
+  const std::string TwoMonitors = "monitor 0 0 1280 1024\nmonitor 1280 0 1920 1080\n";
+  const std::string LeftMonitor = "monitor 0 0 1280 1024\nmonitor -1920 0 1920 1080\n";
+  struct TCase {
+    std::string Setup, XPos, YPos, Shown;
+  } const Cases[] = {
+      {TwoMonitors, "2000", "300", "Left=2000 Top=300"},
+      {TwoMonitors, "3000", "1050", "Left=3000 Top=1050"}, // below the primary's bottom
+      {TwoMonitors, "3300", "300", "Left=640 Top=512"},    // right of both
+      {TwoMonitors, "2000", "1100", "Left=640 Top=512"},   // below both
+      {LeftMonitor, "-1500", "1050", "Left=-1500 Top=1050"},
+      {LeftMonitor, "1300", "300", "Left=640 Top=512"},
+  };
+  for (const TCase& C : Cases) {
+    WriteFile(Crlf({YPos, "YPOS=" + C.YPos, XPos, "XPOS=" + C.XPos}));
+    const std::string Trace = Run("dump\nend\n", C.Setup);
+    EXPECT_TRUE(Has(Trace, "0 form " + C.Shown + " Width=226")) << C.Setup << Trace;
+  }
+}
+
 TEST_F(SettingsTest, HandEditedFileKeepsEverythingItHeld) {
   const std::string Edited = Crlf({"; my notes", "", "[Other]", "key=value", "", Timer, "TIMER=45",
                                    "extra=kept", "", Header("起動"), "ON=7", ""});

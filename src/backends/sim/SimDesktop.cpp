@@ -137,6 +137,19 @@ std::string TSimDesktop::FromAnsi(const std::string& Ansi) {
   return profile::AnsiToUtf8(Ansi);
 }
 
+std::vector<TRect> TSimDesktop::Monitors() {
+  if (FConfig.Monitors.empty()) return {{0, 0, FConfig.ScreenWidth, FConfig.ScreenHeight}};
+  return FConfig.Monitors;
+}
+
+void TSimDesktop::SetMonitors(ui::TApplication& App, int ScreenWidth, int ScreenHeight,
+                              std::vector<TRect> Monitors) {
+  FConfig.ScreenWidth = ScreenWidth;
+  FConfig.ScreenHeight = ScreenHeight;
+  FConfig.Monitors = std::move(Monitors);
+  App.DisplayChanged();
+}
+
 void TSimDesktop::FastForwardBy(ui::TApplication& App, std::int64_t Milliseconds) {
   const std::int64_t Target = FNow + Milliseconds;
   for (;;) {

@@ -23,6 +23,8 @@ namespace platform::sim {
 struct TSimConfig {
   int ScreenWidth = 1280;
   int ScreenHeight = 1024;
+  // Empty: one monitor, the screen. Else the primary first, at 0, 0.
+  std::vector<TRect> Monitors;
   std::map<std::string, std::string> Environment;
   std::string CurrentDirectory;
   TPoint Pointer;
@@ -47,6 +49,9 @@ public:
   // Time passes with nothing run, as while a call blocks the UI thread.
   void AdvanceClock(std::int64_t Milliseconds) { FNow += Milliseconds; }
   void SetPointer(TPoint P) { FConfig.Pointer = P; }
+  // The desktop's monitors change as the system reports it: the program hears of it.
+  void SetMonitors(ui::TApplication& App, int ScreenWidth, int ScreenHeight,
+                   std::vector<TRect> Monitors);
   void SetButton(int Vk, bool Down);
   void Print(const std::string& Line);
 
@@ -69,6 +74,7 @@ public:
   int ScreenWidth() override { return FConfig.ScreenWidth; }
   int ScreenHeight() override { return FConfig.ScreenHeight; }
   TRect DesktopRect() override { return {0, 0, FConfig.ScreenWidth, FConfig.ScreenHeight}; }
+  std::vector<TRect> Monitors() override;
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
