@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -46,8 +49,12 @@ int main(int argc, char** argv) {
     const int Fd = KeepAbove.Watch(Window);
     if (Fd < 0) return;
     Watcher = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
-    QObject::connect(Watcher.get(), &QSocketNotifier::activated,
-                     [&KeepAbove] { KeepAbove.Dispatch(); });
+    // A raise that must wait comes back on a timer, not on the next event.
+    static std::function<void()> Dispatch;
+    Dispatch = [&KeepAbove] {
+      if (const auto Delay = KeepAbove.Dispatch()) QTimer::singleShot(*Delay, Dispatch);
+    };
+    QObject::connect(Watcher.get(), &QSocketNotifier::activated, [] { Dispatch(); });
   };
   platform::SetDesktop(&Desktop);
   ui::SetBackend(&Backend);

@@ -173,6 +173,11 @@ TXSession::~TXSession() {
 pid_t TXSession::Start(const std::vector<std::string>& Argv, const std::string& LogName,
                        const std::vector<std::string>& ExtraEnvironment) {
   auto Env = SessionEnvironment(FFolder, FDisplayName);
+  // An extra NAME=VALUE replaces the session's own: the first one found wins.
+  for (const std::string& Extra : ExtraEnvironment) {
+    const std::string Name = Extra.substr(0, Extra.find('=') + 1);
+    std::erase_if(Env, [&](const std::string& E) { return E.rfind(Name, 0) == 0; });
+  }
   Env.insert(Env.end(), ExtraEnvironment.begin(), ExtraEnvironment.end());
   const pid_t Pid = SpawnWith(Argv, Env, FFolder + "/" + LogName);
   FChildren.push_back(Pid);

@@ -38,7 +38,8 @@ public:
   std::string ConfigHome() const { return FFolder + "/config"; }
   std::string SettingsPath() const { return ConfigHome() + "/Tazu/TazuClick.ini"; }
 
-  // Starts a program with the session's environment; its output goes to
+  // Starts a program with the session's environment (an extra NAME=VALUE
+  // replaces the session's value of NAME); its output goes to
   // LogName in the session's folder. Ended at the latest by the destructor.
   pid_t Start(const std::vector<std::string>& Argv, const std::string& LogName,
               const std::vector<std::string>& ExtraEnvironment = {});

@@ -10,6 +10,8 @@ struct TKeepAbove::TImpl {
   Window Root = 0;
   Window Target = 0;
   Atom SupportingCheck = 0;
+  bool Waiting = false; // a raise is due once the interval has passed
+  std::optional<std::chrono::steady_clock::time_point> LastRaise;
 };
 
 TKeepAbove::TKeepAbove() : F(new TImpl) {}
@@ -53,15 +55,58 @@ int TKeepAbove::Watch(std::uintptr_t Window) {
   return ConnectionNumber(F->Dpy);
 }
 
-void TKeepAbove::Dispatch() {
-  if (!F->Dpy) return;
+std::optional<std::chrono::milliseconds> TKeepAbove::Dispatch() {
+  if (!F->Dpy) return std::nullopt;
   // A round trip below may queue events without the descriptor turning
   // readable again, so the queue is drained until it stays empty.
+  bool Raise = F->Waiting;
   for (int Round = 0; Round < 4 && XPending(F->Dpy); ++Round)
-    DispatchQueued();
+    Raise |= DispatchQueued();
+  if (!Raise || F->Target == 0) return std::nullopt;
+  const auto Now = std::chrono::steady_clock::now();
+  if (F->LastRaise && Now - *F->LastRaise < MinRaiseInterval) {
+    F->Waiting = true;
+    return std::chrono::ceil<std::chrono::milliseconds>(MinRaiseInterval - (Now - *F->LastRaise));
+  }
+  F->Waiting = false;
+  if (WindowManagerRunning(F->Dpy, F->Root, F->SupportingCheck)) {
+    // A window manager came: it keeps the window above from now on.
+    XSelectInput(F->Dpy, F->Root, NoEventMask);
+    F->Target = 0;
+  } else if (Covered()) {
+    XRaiseWindow(F->Dpy, F->Target);
+    F->LastRaise = Now;
+  }
+  XFlush(F->Dpy);
+  return std::nullopt;
 }
 
-void TKeepAbove::DispatchQueued() {
+// Whether a mapped, managed window lies above ours; a window that moved or
+// changed below it needs no answer.
+bool TKeepAbove::Covered() {
+  Window RootReturn = 0, Parent = 0;
+  Window* Children = nullptr;
+  unsigned Count = 0;
+  if (!XQueryTree(F->Dpy, F->Root, &RootReturn, &Parent, &Children, &Count)) return true;
+  bool Covering = false, Found = false;
+  for (unsigned I = 0; I < Count; ++I) { // bottom to top
+    if (Children[I] == F->Target) {
+      Found = true;
+      continue;
+    }
+    if (!Found) continue;
+    XWindowAttributes A;
+    if (XGetWindowAttributes(F->Dpy, Children[I], &A) && A.map_state == IsViewable &&
+        !A.override_redirect) {
+      Covering = true;
+      break;
+    }
+  }
+  if (Children) XFree(Children);
+  return Covering || !Found;
+}
+
+bool TKeepAbove::DispatchQueued() {
   bool Raise = false;
   while (XPending(F->Dpy)) {
     XEvent E;
@@ -82,15 +127,7 @@ void TKeepAbove::DispatchQueued() {
       break;
     }
   }
-  if (!Raise || F->Target == 0) return;
-  if (WindowManagerRunning(F->Dpy, F->Root, F->SupportingCheck)) {
-    // A window manager came: it keeps the window above from now on.
-    XSelectInput(F->Dpy, F->Root, NoEventMask);
-    F->Target = 0;
-  } else {
-    XRaiseWindow(F->Dpy, F->Target);
-  }
-  XFlush(F->Dpy);
+  return Raise;
 }
 
 } // namespace platform::x11

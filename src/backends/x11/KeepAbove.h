@@ -4,10 +4,17 @@
 // own; the toolkit's loop calls Dispatch when Fd() is readable. Menus, tooltips
 // and other override-redirect windows may still lie above it, as they do above
 // topmost windows elsewhere.
+//
+// Another program doing the same would answer each of our raises with one of
+// its own, for ever: a raise happens only when the window is really covered,
+// and at most every MinRaiseInterval; one due sooner waits for the caller to
+// call Dispatch again after the delay it returned.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace platform::x11 {
 
@@ -18,13 +25,18 @@ public:
   TKeepAbove(const TKeepAbove&) = delete;
   TKeepAbove& operator=(const TKeepAbove&) = delete;
 
+  static constexpr std::chrono::milliseconds MinRaiseInterval{250};
+
   // Starts watching for Window; -1 when there is nothing to watch (a window
   // manager keeps it above, or no display), else the descriptor to poll.
   int Watch(std::uintptr_t Window);
-  void Dispatch();
+  // Handles what arrived; a delay when a raise waits, after which Dispatch is
+  // to be called again.
+  std::optional<std::chrono::milliseconds> Dispatch();
 
 private:
-  void DispatchQueued();
+  bool DispatchQueued();
+  bool Covered();
 
   struct TImpl;
   std::unique_ptr<TImpl> F;
