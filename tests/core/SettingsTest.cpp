@@ -52,7 +52,8 @@ protected:
   }
   ~SettingsTest() override {
     std::error_code E;
-    fs::permissions(File, fs::perms::owner_all, E);
+    // Never through a link: the file may stand for a device.
+    if (!fs::is_symlink(File, E)) fs::permissions(File, fs::perms::owner_all, E);
     fs::remove_all(AppData, E);
   }
 
