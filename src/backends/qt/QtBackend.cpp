@@ -1,5 +1,6 @@
 #include "backends/qt/QtBackend.h"
 
+#include "backends/x11/KeepAbove.h"
 #include "platform/Desktop.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -15,19 +16,27 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform::qt {
 
@@ -137,6 +146,33 @@ platform::TPoint ToPoint(const QPointF& P) {
   return {I.x(), I.y()};
 }
 
+// The end of a session (SIGTERM at logout, SIGHUP, Ctrl+C) reaches the loop
+// through this pipe: the handler may do nothing but write to it.
+constexpr int SessionEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+int SessionEndPipe[2] = {-1, -1};
+
+extern "C" void OnSessionEndSignal(int) {
+  const int Saved = errno;
+  const char Byte = 1;
+  [[maybe_unused]] const auto Written = ::write(SessionEndPipe[1], &Byte, 1);
+  errno = Saved;
+}
+
+QApplication* StartQt(int& Argc, char** Argv) {
+  // Qt's plain poll loop: it announces the wait only when it will really block,
+  // which is when the widget layer's idle step belongs, and wakes for nothing
+  // but our timer and input. Not passed on to programs opened from the menu.
+  const bool SetNoGlib = !qEnvironmentVariableIsSet("QT_NO_GLIB");
+  if (SetNoGlib) qputenv("QT_NO_GLIB", "1");
+  // Pointer, injection and stacking are X11's: under Wayland, XWayland's.
+  const bool SetPlatform = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+  if (SetPlatform) qputenv("QT_QPA_PLATFORM", "xcb");
+  auto* Qt = new QApplication(Argc, Argv);
+  if (SetNoGlib) qunsetenv("QT_NO_GLIB");
+  if (SetPlatform) qunsetenv("QT_QPA_PLATFORM");
+  return Qt;
+}
+
 // Nothing may unwind through Qt's frames.
 template <class F> void Guarded(F&& Fn) {
   try {
@@ -160,6 +196,11 @@ struct TQtBackend::TImpl {
   std::map<const ui::TControl*, TFormWindow*> Windows;
   std::map<const ui::TControl*, QWidget*> Panels;
 
+  x11::TKeepAbove KeepAbove;
+  std::unique_ptr<QSocketNotifier> KeepAboveWatch;
+  std::unique_ptr<QSocketNotifier> SessionEndWatch;
+  struct sigaction Previous[std::size(SessionEndSignals)] = {};
+
   // For the benchmark: each wake's deadline and the moment it ran, as
   // CLOCK_MONOTONIC milliseconds and microseconds.
   std::FILE* WakeLog = nullptr;
@@ -170,10 +211,52 @@ struct TQtBackend::TImpl {
     Wake.setSingleShot(true);
     Wake.setTimerType(Qt::PreciseTimer);
     QObject::connect(&Wake, &QTimer::timeout, [this] { WakeUp(); });
+    WatchSessionEnd();
   }
 
   ~TImpl() {
     if (WakeLog) std::fclose(WakeLog);
+    if (!SessionEndWatch) return;
+    SessionEndWatch.reset();
+    for (std::size_t I = 0; I < std::size(SessionEndSignals); ++I)
+      sigaction(SessionEndSignals[I], &Previous[I], nullptr);
+    for (int& Fd : SessionEndPipe)
+      ::close(std::exchange(Fd, -1));
+  }
+
+  // From construction on, so that a box shown before the loop runs (the second
+  // copy's warning) ends with the session too.
+  void WatchSessionEnd() {
+    if (::pipe2(SessionEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction Action = {};
+    Action.sa_handler = OnSessionEndSignal;
+    Action.sa_flags = SA_RESTART;
+    sigemptyset(&Action.sa_mask);
+    for (std::size_t I = 0; I < std::size(SessionEndSignals); ++I)
+      sigaction(SessionEndSignals[I], &Action, &Previous[I]);
+    SessionEndWatch = std::make_unique<QSocketNotifier>(SessionEndPipe[0], QSocketNotifier::Read);
+    QObject::connect(SessionEndWatch.get(), &QSocketNotifier::activated, [this] { EndSession(); });
+  }
+
+  // The widget layer closes the main form once (its close handler saves);
+  // exit() then leaves every running loop, a message box's or a menu's too,
+  // since nobody may be there to answer them.
+  void EndSession() {
+    char Byte;
+    while (::read(SessionEndPipe[0], &Byte, 1) > 0) {
+    }
+    if (ui::Application && !ui::Application->SessionEnding()) ui::Application->EndSession();
+    QCoreApplication::exit(0);
+  }
+
+  // Without a window manager, nothing else keeps the toolbar above windows
+  // mapped later.
+  void KeepAboveShown(std::uintptr_t Window) {
+    const int Fd = KeepAbove.Watch(Window);
+    if (Fd < 0 || KeepAboveWatch) return;
+    KeepAboveWatch = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
+    QObject::connect(KeepAboveWatch.get(), &QSocketNotifier::activated,
+                     [this] { KeepAbove.Dispatch(); });
   }
 
   void WakeUp() {
@@ -437,7 +520,7 @@ void TQtBackend::TImpl::SyncForm(ui::TForm& Form) {
     W.setVisible(Form.Visible());
     if (Form.Visible() && !W.Shown) {
       W.Shown = true;
-      if (Owner.OnWindowShown) Owner.OnWindowShown(static_cast<std::uintptr_t>(W.winId()));
+      KeepAboveShown(static_cast<std::uintptr_t>(W.winId()));
     }
   }
   W.update();
@@ -454,7 +537,7 @@ void TQtBackend::TImpl::SyncPanel(TFormWindow& Window, ui::TControl& Control) {
   W.update();
 }
 
-TQtBackend::TQtBackend() : F(new TImpl(*this)) {}
+TQtBackend::TQtBackend(int& Argc, char** Argv) : FQt(StartQt(Argc, Argv)), F(new TImpl(*this)) {}
 
 TQtBackend::~TQtBackend() {
   for (auto& [Control, Window] : F->Windows)
