@@ -10,6 +10,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QMenu>
@@ -410,6 +411,17 @@ protected:
     // Moved by the window manager: the form follows the window's real position.
     FPending.clear();
     Guarded([&] { FForm.SetBounds(Now.x(), Now.y(), FForm.Width(), FForm.Height()); });
+  }
+
+  // A close request (the window list's Close, wmctrl -c) is the form's own
+  // close: its handler saves, and the main form's ends the program. Qt must
+  // not hide the window itself: a hidden toolbar would go on clicking, and a
+  // refused close keeps it open.
+  void closeEvent(QCloseEvent* E) override {
+    E->ignore();
+    if (!FImpl.App) return;
+    Guarded([&] { FForm.Close(); });
+    AfterInput();
   }
 
   bool event(QEvent* E) override {
