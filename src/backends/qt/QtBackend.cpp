@@ -194,6 +194,8 @@ struct TQtBackend::TImpl {
   std::optional<std::int64_t> ArmedFor;
   ui::TApplication* App = nullptr;
   int Modal = 0;
+  // Qt is ending the process: nothing may call into it any more.
+  bool Gone = false;
   std::map<const ui::TControl*, TFormWindow*> Windows;
   std::map<const ui::TControl*, QWidget*> Panels;
 
@@ -256,8 +258,9 @@ struct TQtBackend::TImpl {
     const int Fd = KeepAbove.Watch(Window);
     if (Fd < 0 || KeepAboveWatch) return;
     KeepAboveWatch = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
-    QObject::connect(KeepAboveWatch.get(), &QSocketNotifier::activated,
-                     [this] { KeepAbove.Dispatch(); });
+    QObject::connect(KeepAboveWatch.get(), &QSocketNotifier::activated, [this] {
+      if (!KeepAbove.Dispatch()) KeepAboveWatch->setEnabled(false);
+    });
   }
 
   void WakeUp() {
@@ -283,6 +286,27 @@ struct TQtBackend::TImpl {
   void SyncForm(ui::TForm& Form);
   void SyncPanel(TFormWindow& Window, ui::TControl& Control);
 };
+
+namespace {
+
+// The backend whose loop runs, for the exit hook below.
+TQtBackend::TImpl* Looping = nullptr;
+
+// Qt ends the process with exit(1) from inside its loop when its own display
+// connection breaks: the server went, or xkill cut this client off. Nothing on
+// the stack is destroyed then, so the session ends here, with no further call
+// into Qt: the close handler saves, and the destroy handler releases a held
+// press through the desktop's own connection, which still reaches a server
+// that lives on.
+void EndSessionAtExit() {
+  TQtBackend::TImpl* Impl = std::exchange(Looping, nullptr);
+  if (!Impl || !Impl->App) return;
+  Impl->Gone = true;
+  Impl->App->EndSession();
+  Impl->App->DestroyForms();
+}
+
+} // namespace
 
 // Paints a panel; the form window routes all input, so this one takes none.
 class TPanelWidget final : public QWidget {
@@ -567,13 +591,20 @@ void TQtBackend::RunLoop(ui::TApplication& App) {
       QObject::connect(QAbstractEventDispatcher::instance(),
                        &QAbstractEventDispatcher::aboutToBlock, [this] { F->AboutToBlock(); });
   TimersChanged();
+  // Registered once the widget layer's statics (the timer queue) exist, so
+  // that the hook runs before they are destroyed.
+  static const bool AtExit = std::atexit(EndSessionAtExit) == 0;
+  (void)AtExit;
+  Looping = F.get();
   if (!App.Terminated()) QApplication::exec();
+  Looping = nullptr;
   QObject::disconnect(Connection);
   F->Wake.stop();
   F->App = nullptr;
 }
 
 void TQtBackend::TimersChanged() {
+  if (F->Gone) return;
   const std::optional<std::int64_t> Next = ui::Timers().NextDue();
   if (!Next) {
     F->Wake.stop();
@@ -587,6 +618,7 @@ void TQtBackend::TimersChanged() {
 }
 
 void TQtBackend::ControlChanged(ui::TControl& Control) {
+  if (F->Gone) return;
   if (auto* Form = dynamic_cast<ui::TForm*>(&Control)) return F->SyncForm(*Form);
   auto* Form = dynamic_cast<ui::TForm*>(Control.Parent());
   if (!Form) return;
@@ -595,12 +627,13 @@ void TQtBackend::ControlChanged(ui::TControl& Control) {
 }
 
 void TQtBackend::ControlDestroyed(ui::TControl& Control) {
+  // Once Qt is ending the process, its widgets stay as they are.
   if (auto It = F->Panels.find(&Control); It != F->Panels.end()) {
-    delete It->second;
+    if (!F->Gone) delete It->second;
     F->Panels.erase(It);
   }
   if (auto It = F->Windows.find(&Control); It != F->Windows.end()) {
-    delete It->second;
+    if (!F->Gone) delete It->second;
     F->Windows.erase(It);
   }
 }

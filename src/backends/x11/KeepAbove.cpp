@@ -10,6 +10,7 @@ struct TKeepAbove::TImpl {
   Window Root = 0;
   Window Target = 0;
   Atom SupportingCheck = 0;
+  bool Lost = false;
 };
 
 TKeepAbove::TKeepAbove() : F(new TImpl) {}
@@ -19,6 +20,16 @@ TKeepAbove::~TKeepAbove() {
 }
 
 namespace {
+
+// Xlib would end the process inside Dispatch; the toolkit's own connection to
+// the same server notices the loss as well and ends the session.
+int KeepGoing(Display*) {
+  return 0;
+}
+
+void ConnectionLost(Display*, void* Lost) {
+  *static_cast<bool*>(Lost) = true;
+}
 
 // The watched window may be gone by the time it is raised.
 int IgnoreErrors(Display*, XErrorEvent*) {
@@ -40,8 +51,13 @@ bool WindowManagerRunning(Display* Dpy, Window Root, Atom Check) {
 } // namespace
 
 int TKeepAbove::Watch(std::uintptr_t Window) {
-  if (!F->Dpy) F->Dpy = XOpenDisplay(nullptr);
-  if (!F->Dpy) return -1;
+  if (!F->Dpy) {
+    F->Dpy = XOpenDisplay(nullptr);
+    if (!F->Dpy) return -1;
+    XSetIOErrorHandler(KeepGoing);
+    XSetIOErrorExitHandler(F->Dpy, ConnectionLost, &F->Lost);
+  }
+  if (F->Lost) return -1;
   XSetErrorHandler(IgnoreErrors);
   F->Root = DefaultRootWindow(F->Dpy);
   F->SupportingCheck = XInternAtom(F->Dpy, "_NET_SUPPORTING_WM_CHECK", False);
@@ -53,17 +69,18 @@ int TKeepAbove::Watch(std::uintptr_t Window) {
   return ConnectionNumber(F->Dpy);
 }
 
-void TKeepAbove::Dispatch() {
-  if (!F->Dpy) return;
+bool TKeepAbove::Dispatch() {
+  if (!F->Dpy || F->Lost) return false;
   // A round trip below may queue events without the descriptor turning
   // readable again, so the queue is drained until it stays empty.
-  for (int Round = 0; Round < 4 && XPending(F->Dpy); ++Round)
+  for (int Round = 0; Round < 4 && !F->Lost && XPending(F->Dpy); ++Round)
     DispatchQueued();
+  return !F->Lost;
 }
 
 void TKeepAbove::DispatchQueued() {
   bool Raise = false;
-  while (XPending(F->Dpy)) {
+  while (!F->Lost && XPending(F->Dpy)) {
     XEvent E;
     XNextEvent(F->Dpy, &E);
     // Only a window of ours raising itself, or an override-redirect one, may
@@ -82,7 +99,7 @@ void TKeepAbove::DispatchQueued() {
       break;
     }
   }
-  if (!Raise || F->Target == 0) return;
+  if (!Raise || F->Target == 0 || F->Lost) return;
   if (WindowManagerRunning(F->Dpy, F->Root, F->SupportingCheck)) {
     // A window manager came: it keeps the window above from now on.
     XSelectInput(F->Dpy, F->Root, NoEventMask);

@@ -21,7 +21,8 @@ public:
   // Starts watching for Window; -1 when there is nothing to watch (a window
   // manager keeps it above, or no display), else the descriptor to poll.
   int Watch(std::uintptr_t Window);
-  void Dispatch();
+  // False once the connection is lost: the descriptor is then no longer worth polling.
+  bool Dispatch();
 
 private:
   void DispatchQueued();

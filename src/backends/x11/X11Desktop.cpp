@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -43,12 +44,20 @@ int IgnoreErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
+// Xlib's default for a broken connection ends the process; returning hands
+// the loss to the connection's exit handler instead.
+int KeepGoing(Display*) {
+  return 0;
+}
+
 } // namespace
 
 struct TX11Desktop::TImpl {
   Display* Dpy = nullptr;
   Window Root = 0;
   bool HaveRandR = false;
+  // The connection broke: nothing reaches the server any more.
+  bool Lost = false;
   posix::TSoundPlayer Sound;
   TPoint Pointer;
   std::optional<std::chrono::steady_clock::time_point> PointerAt;
@@ -58,13 +67,29 @@ TX11Desktop::TX11Desktop() : F(new TImpl) {
   F->Dpy = XOpenDisplay(nullptr);
   if (!F->Dpy) throw std::runtime_error("cannot open the X display");
   XSetErrorHandler(IgnoreErrors);
+  XSetIOErrorHandler(KeepGoing);
+  // Xlib would end the process inside whichever call found the connection
+  // broken, in the middle of a handler. Losing the display is X's hang-up
+  // instead: SIGHUP ends the session on the one shutdown path, whose close
+  // saves the settings. A held press can no longer be released through this
+  // connection; with the server gone, nothing of it is left there either.
+  XSetIOErrorExitHandler(
+      F->Dpy,
+      [](Display*, void* Impl) {
+        static_cast<TImpl*>(Impl)->Lost = true;
+        ::raise(SIGHUP);
+      },
+      F.get());
   F->Root = DefaultRootWindow(F->Dpy);
   int EventBase = 0, ErrorBase = 0;
   F->HaveRandR = XRRQueryExtension(F->Dpy, &EventBase, &ErrorBase) != 0;
 }
 
 TX11Desktop::~TX11Desktop() {
-  if (F->Dpy) XCloseDisplay(F->Dpy);
+  if (!F->Dpy) return;
+  // A release injected last must reach the server before the process goes.
+  if (!F->Lost) XSync(F->Dpy, False);
+  XCloseDisplay(F->Dpy);
 }
 
 TPoint TX11Desktop::GetCursorPos() {
@@ -83,6 +108,7 @@ TPoint TX11Desktop::GetCursorPos() {
 
 void TX11Desktop::MouseEvent(std::uint32_t Flags, std::int32_t, std::int32_t, std::uint32_t,
                              std::uintptr_t) {
+  if (F->Lost) return;
   // The coordinates move nothing: each button event lands where the pointer is.
   const struct {
     std::uint32_t Flag;
@@ -99,7 +125,7 @@ void TX11Desktop::MouseEvent(std::uint32_t Flags, std::int32_t, std::int32_t, st
 }
 
 void TX11Desktop::SendKeyInput(std::uint16_t Vk, std::uint16_t, std::uint32_t Flags) {
-  if (Vk != VK_MENU) return;
+  if (Vk != VK_MENU || F->Lost) return;
   const KeyCode Code = XKeysymToKeycode(F->Dpy, XK_Alt_L);
   if (Code == 0) return;
   XTestFakeKeyEvent(F->Dpy, Code, (Flags & KEYEVENTF_KEYUP) ? False : True, CurrentTime);

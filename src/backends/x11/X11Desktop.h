@@ -2,7 +2,8 @@
 // injected left and right buttons and Alt_L (XTest), button state, the primary
 // output's size (RandR, else the screen), synchronous sound (libcanberra),
 // "open" through xdg-open, the single-instance flock, profile files, Shift-JIS
-// and %APPDATA% expansion with the process environment.
+// and %APPDATA% expansion with the process environment. A lost connection
+// raises SIGHUP.
 //
 // Paths stay in the file system's own bytes: the "ANSI" strings of paths are
 // passed through unconverted, as the simulated desktop does.
