@@ -9,6 +9,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -48,6 +50,35 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 // the loss to the connection's exit handler instead.
 int KeepGoing(Display*) {
   return 0;
+}
+
+// Whether the XTest device holds the left button down. Only input injected
+// through XTest presses it, so outside our own drag it is a press that a copy
+// killed in mid-drag left behind. XI2 reports each device's button state in
+// its button class; the core protocol knows only the master's, which the
+// physical mouse shares.
+bool XTestLeftHeld(Display* Dpy) {
+  int Opcode = 0, Event = 0, Error = 0;
+  if (!XQueryExtension(Dpy, "XInputExtension", &Opcode, &Event, &Error)) return false;
+  int Major = 2, Minor = 0;
+  if (XIQueryVersion(Dpy, &Major, &Minor) != Success) return false;
+  int Count = 0;
+  XIDeviceInfo* Devices = XIQueryDevice(Dpy, XIAllDevices, &Count);
+  bool Held = false;
+  for (int I = 0; I < Count; ++I) {
+    const XIDeviceInfo& Device = Devices[I];
+    // The core pointer's own XTest device, the one XTestFakeButtonEvent uses.
+    if (Device.use != XISlavePointer || std::strcmp(Device.name, "Virtual core XTEST pointer") != 0)
+      continue;
+    for (int C = 0; C < Device.num_classes; ++C) {
+      if (Device.classes[C]->type != XIButtonClass) continue;
+      const auto* Buttons = reinterpret_cast<const XIButtonClassInfo*>(Device.classes[C]);
+      Held |= Buttons->num_buttons >= 1 && Buttons->state.mask_len > 0 &&
+              XIMaskIsSet(Buttons->state.mask, 1);
+    }
+  }
+  if (Devices) XIFreeDeviceInfo(Devices);
+  return Held;
 }
 
 } // namespace
@@ -197,8 +228,16 @@ void TX11Desktop::ShellOpen(THandle, const std::string&, const std::string& Targ
 }
 
 bool TX11Desktop::CreateMutexAlreadyExists(const std::string& Name) {
-  return posix::LockHeldElsewhere(
+  const bool Elsewhere = posix::LockHeldElsewhere(
       posix::LockFilePath(Name, posix::ProcessEnv, static_cast<unsigned>(::getuid())));
+  // With the lock ours, no other copy is in a drag: a left button the XTest
+  // device still holds is a killed copy's press, and every movement would
+  // drag until it is released. The physical mouse's button is left alone.
+  if (!Elsewhere && !F->Lost && XTestLeftHeld(F->Dpy)) {
+    XTestFakeButtonEvent(F->Dpy, 1, False, CurrentTime);
+    XSync(F->Dpy, False);
+  }
+  return Elsewhere;
 }
 
 std::string TX11Desktop::ExecutableName() {
