@@ -185,6 +185,40 @@ template <class F> void Guarded(F&& Fn) {
 
 } // namespace
 
+#ifdef TAZU_BENCH_WAKE_LOG
+// For the benchmark's build only: each wake's deadline and the moment it ran,
+// as CLOCK_MONOTONIC milliseconds and microseconds, to the file named by
+// TAZU_WAKE_LOG.
+class TWakeLog {
+public:
+  TWakeLog() {
+    if (const char* Path = std::getenv("TAZU_WAKE_LOG")) FFile = std::fopen(Path, "w");
+  }
+  ~TWakeLog() {
+    if (FFile) std::fclose(FFile);
+  }
+  TWakeLog(const TWakeLog&) = delete;
+  TWakeLog& operator=(const TWakeLog&) = delete;
+
+  void Note(std::int64_t DeadlineMs) {
+    if (!FFile) return;
+    timespec T{};
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    std::fprintf(FFile, "wake %lld %lld\n", static_cast<long long>(DeadlineMs),
+                 static_cast<long long>(T.tv_sec) * 1000000 + T.tv_nsec / 1000);
+    std::fflush(FFile);
+  }
+
+private:
+  std::FILE* FFile = nullptr;
+};
+#else
+class TWakeLog {
+public:
+  void Note(std::int64_t) {}
+};
+#endif
+
 class TFormWindow;
 
 struct TQtBackend::TImpl {
@@ -204,13 +238,10 @@ struct TQtBackend::TImpl {
   std::unique_ptr<QSocketNotifier> SessionEndWatch;
   struct sigaction Previous[std::size(SessionEndSignals)] = {};
 
-  // For the benchmark: each wake's deadline and the moment it ran, as
-  // CLOCK_MONOTONIC milliseconds and microseconds.
-  std::FILE* WakeLog = nullptr;
+  TWakeLog WakeLog;
 
   explicit TImpl(TQtBackend& AOwner) : Owner(AOwner) {
     Clock.start();
-    if (const char* Path = std::getenv("TAZU_WAKE_LOG")) WakeLog = std::fopen(Path, "w");
     Wake.setSingleShot(true);
     Wake.setTimerType(Qt::PreciseTimer);
     QObject::connect(&Wake, &QTimer::timeout, [this] { WakeUp(); });
@@ -218,7 +249,6 @@ struct TQtBackend::TImpl {
   }
 
   ~TImpl() {
-    if (WakeLog) std::fclose(WakeLog);
     if (!SessionEndWatch) return;
     SessionEndWatch.reset();
     for (std::size_t I = 0; I < std::size(SessionEndSignals); ++I)
@@ -264,14 +294,7 @@ struct TQtBackend::TImpl {
   }
 
   void WakeUp() {
-    if (WakeLog && ArmedFor) {
-      timespec T{};
-      clock_gettime(CLOCK_MONOTONIC, &T);
-      std::fprintf(WakeLog, "wake %lld %lld\n",
-                   static_cast<long long>(Clock.msecsSinceReference() + *ArmedFor),
-                   static_cast<long long>(T.tv_sec) * 1000000 + T.tv_nsec / 1000);
-      std::fflush(WakeLog);
-    }
+    if (ArmedFor) WakeLog.Note(Clock.msecsSinceReference() + *ArmedFor);
     ArmedFor.reset();
     if (App) Guarded([this] { App->ProcessTimers(); });
     Owner.TimersChanged();
