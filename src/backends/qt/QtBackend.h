@@ -6,8 +6,9 @@
 // captions, tooltips from Hint, the popup menu as a QMenu, message boxes as
 // QMessageBox, the background move through the window manager
 // (startSystemMove) with the layer's own move as the fallback, the toolbar kept
-// above other windows where no window manager does, and the end of the session
-// on SIGTERM, SIGHUP and SIGINT.
+// above other windows where no window manager does, close requests through
+// the form's Close, the end of the session on SIGTERM, SIGHUP and SIGINT, and
+// when Qt ends the process for a broken display connection.
 // Owns the QApplication, on X11 (xcb) always; one per process; UI thread only.
 #pragma once
 
