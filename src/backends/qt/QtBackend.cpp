@@ -325,7 +325,7 @@ void EndSessionAtExit() {
   TQtBackend::TImpl* Impl = std::exchange(Looping, nullptr);
   if (!Impl || !Impl->App) return;
   Impl->Gone = true;
-  Impl->App->EndSession();
+  if (!Impl->App->SessionEnding()) Impl->App->EndSession();
   Impl->App->DestroyForms();
 }
 
