@@ -309,9 +309,10 @@ TEST_F(LinuxToolbar, ExitsFromTheMenuByItsAccessKeys) {
   ASSERT_NO_FATAL_FAILURE(Start());
   MoveTo(CX(10), CY(10));
   S->Xdo({"click", "3"});
-  std::this_thread::sleep_for(500ms);
+  // Keys reach a menu only once it is open and holds the keyboard.
+  ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 1; }, 10s)) << "no menu";
   S->Xdo({"key", "x"}); // 終了(&X)
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 2; }, 10s)) << "no submenu";
   S->Xdo({"key", "f"}); // OFFで起動(&F)
   const auto Status = S->WaitExit(App, 10s);
   ASSERT_TRUE(Status.has_value()) << "still running after the exit command";

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -310,6 +311,39 @@ Window FindViewable(Display* D, Window Parent, const std::string& Title) {
 }
 
 } // namespace
+
+int TXSession::MenusShown() {
+  // A menu is an override-redirect window like a tooltip; Qt types its menus
+  // as normal windows, its tooltips as tooltips.
+  Display* D = Dpy(FDisplay);
+  const Atom Type = XInternAtom(D, "_NET_WM_WINDOW_TYPE", False);
+  const Atom Tooltip = XInternAtom(D, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+  Window Root, Parent, *Children = nullptr;
+  unsigned Count = 0;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) return 0;
+  int Menus = 0;
+  for (unsigned I = 0; I < Count; ++I) {
+    XWindowAttributes A;
+    if (!XGetWindowAttributes(D, Children[I], &A) || A.map_state != IsViewable ||
+        !A.override_redirect)
+      continue;
+    Atom Actual = 0;
+    int Format = 0;
+    unsigned long Items = 0, After = 0;
+    unsigned char* Data = nullptr;
+    bool IsTooltip = false;
+    if (XGetWindowProperty(D, Children[I], Type, 0, 8, False, XA_ATOM, &Actual, &Format, &Items,
+                           &After, &Data) == Success &&
+        Data) {
+      const auto* Types = reinterpret_cast<const Atom*>(Data);
+      IsTooltip = std::count(Types, Types + Items, Tooltip) > 0;
+      XFree(Data);
+    }
+    Menus += !IsTooltip && Actual == XA_ATOM;
+  }
+  if (Children) XFree(Children);
+  return Menus;
+}
 
 std::uintptr_t TXSession::FindWindow(const std::string& Title) {
   Display* D = Dpy(FDisplay);

@@ -63,6 +63,8 @@ public:
   bool Viewable(std::uintptr_t Window);
   // Mapped top-level windows, bottom to top.
   std::vector<std::uintptr_t> Stacking();
+  // How many popup menus are open (a submenu counts on its own).
+  int MenusShown();
   std::uintptr_t Focus();
   // 0xRRGGBB of a screen pixel.
   std::uint32_t Pixel(int X, int Y);
