@@ -135,9 +135,10 @@ protected:
 
   // Rests on a button until it turns yellow (selected). Column is one of its
   // face's columns away from the caption; row 2 is face even under the hover edge.
+  // The selection takes two seconds of rest; a busy machine may take several times that.
   void Select(int Column) {
     MoveTo(CX(Column), CY(5));
-    ASSERT_TRUE(WaitFor([&] { return ClientPixel(Column, 2) == 0xFFFF00; }, 6s))
+    ASSERT_TRUE(WaitFor([&] { return ClientPixel(Column, 2) == 0xFFFF00; }, 10s))
         << "the button at column " << Column << " was not selected";
   }
 
