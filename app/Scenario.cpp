@@ -214,9 +214,11 @@ public:
     ui::SetBackend(FDesktop.get());
     FApp = std::make_unique<ui::TApplication>();
     FDesktop->Step = [this] { return Step(); };
+    core::SettingsWritten = [this](bool Ok) { FDesktop->Print(Ok ? "save ok" : "save failed"); };
     const int Code = TazuClickMain();
     FDesktop->Print("exit " + std::to_string(Code));
     FApp.reset();
+    core::SettingsWritten = nullptr;
     platform::SetDesktop(nullptr);
     ui::SetBackend(nullptr);
     FDesktop.reset();

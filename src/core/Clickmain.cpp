@@ -15,6 +15,7 @@ using namespace ui;
 using platform::Desktop;
 
 TClickState ClickState;
+std::function<void(bool Written)> SettingsWritten;
 TTazuClickForm* TazuClickForm = nullptr;
 
 namespace {
@@ -673,12 +674,12 @@ void TTazuClickForm::WriteSettingsReported(const std::function<void()>& Write) {
     Write();
   } catch (const EIniFileException&) {
     FSaveFailureShown = true;
-    Desktop().NoteSettingsWritten(false);
+    if (SettingsWritten) SettingsWritten(false);
     throw;
   }
   FSaveFailureShown = false;
   FCloseRefused = false;
-  Desktop().NoteSettingsWritten(true);
+  if (SettingsWritten) SettingsWritten(true);
 }
 
 void TTazuClickForm::LoadSettings() {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -43,6 +44,11 @@ struct TClickState {
 
 // One per process, never reset while the process lives.
 extern TClickState ClickState;
+
+// Told how each write of the settings file ended (each save, and the load's
+// final write): true when written. For tools that trace the program, such as
+// the scenario runner; the programs leave it empty.
+extern std::function<void(bool Written)> SettingsWritten;
 
 inline constexpr int ToolbarClientWidth = 220;
 inline constexpr const char* AppTitle = "「たずクリック。」Ver" TAZU_VERSION;

@@ -102,9 +102,6 @@ public:
                                               const std::string& FileName) = 0;
   virtual bool WritePrivateProfileString(const std::string& Section, const std::string& Key,
                                          const std::string& Value, const std::string& FileName) = 0;
-  // Observation point for recorders: a load or save of the settings ended with
-  // the file written (true) or refused (false).
-  virtual void NoteSettingsWritten(bool Ok) { (void)Ok; }
   // A path as the file functions take it, in UTF-8 for messages. Windows paths
   // are in the ANSI code page; POSIX paths are the file system's own bytes.
   virtual std::string PathToUtf8(const std::string& Path) { return FromAnsi(Path); }

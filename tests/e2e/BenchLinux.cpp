@@ -182,6 +182,9 @@ int main(int argc, char** argv) {
   if (!Delays.empty())
     std::printf("  click after deadline     median %.2f ms, max %.2f ms\n", Median(Delays),
                 *std::max_element(Delays.begin(), Delays.end()));
+  else if (e2e::ReadLines(WakeLog).empty())
+    std::printf("  click after deadline     not measured: no wake log (configure with "
+                "-DTAZU_BENCH_WAKE_LOG=ON)\n");
   S.Stop(Pid);
   return 0;
 }

@@ -1,7 +1,8 @@
-// The real Linux program under Xvfb, with no window manager: xdotool moves the
-// pointer and presses buttons, tazu-xtarget (a window under everything)
-// records the clicks and keys that arrive, and the session reads pixels,
-// windows and the focus. The dwell time is the shortest one (0.5 s).
+// The real Linux program under Xvfb, with no window manager and under openbox:
+// xdotool moves the pointer and presses buttons, tazu-xtarget (a window under
+// everything) records the clicks and keys that arrive, and the session reads
+// pixels, windows and the focus; xinput tells what the XTest device holds.
+// The dwell time is the shortest one (0.5 s).
 #include "Version.h"
 #include "XSession.h"
 
@@ -13,7 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <csignal>
 #include <cstdio>
@@ -39,6 +43,16 @@ struct TSettings {
 
 int Luma(std::uint32_t C) {
   return ((C >> 16) & 0xFF) * 3 + ((C >> 8) & 0xFF) * 6 + (C & 0xFF);
+}
+
+std::string Hex(std::uintptr_t Window) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "0x%lx", static_cast<unsigned long>(Window));
+  return Text;
+}
+
+bool ExitedWithZero(const std::optional<int>& Status) {
+  return Status && WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0;
 }
 
 class LinuxToolbar : public ::testing::Test {
@@ -122,13 +136,34 @@ protected:
 
   // Rests on a button until it turns yellow (selected). Column is one of its
   // face's columns away from the caption; row 2 is face even under the hover edge.
+  // The selection takes two seconds of rest; a busy machine may take several times that.
   void Select(int Column) {
     MoveTo(CX(Column), CY(5));
-    ASSERT_TRUE(WaitFor([&] { return ClientPixel(Column, 2) == 0xFFFF00; }, 6s))
+    ASSERT_TRUE(WaitFor([&] { return ClientPixel(Column, 2) == 0xFFFF00; }, 10s))
         << "the button at column " << Column << " was not selected";
   }
 
   std::string Settings() { return platform::profile::AnsiToUtf8(e2e::ReadFile(S->SettingsPath())); }
+
+  // The XTest device's left button as xinput reports it: "up" or "down"
+  // (else all it said). Only injected input moves it, never the mouse's own.
+  std::string XTestLeft() {
+    const std::string Out = S->Output({"xinput", "query-state", "Virtual core XTEST pointer"});
+    const std::string Key = "button[1]=";
+    const auto At = Out.find(Key);
+    if (At == std::string::npos) return Out;
+    const auto From = At + Key.size();
+    return Out.substr(From, Out.find_first_of("\n", From) - From);
+  }
+
+  // Selects drag on the toolbar and rests away from it: the press is made and held.
+  void HoldDragPress() {
+    ASSERT_NO_FATAL_FAILURE(Select(98));
+    MoveTo(500, 400);
+    ASSERT_TRUE(WaitEvents(1));
+    ASSERT_EQ(Events(), (std::vector<std::string>{"press 1 500 400"}));
+    ASSERT_EQ(XTestLeft(), "down");
+  }
 
   std::unique_ptr<TXSession> S;
   pid_t App = -1;
@@ -276,9 +311,10 @@ TEST_F(LinuxToolbar, ExitsFromTheMenuByItsAccessKeys) {
   ASSERT_NO_FATAL_FAILURE(Start());
   MoveTo(CX(10), CY(10));
   S->Xdo({"click", "3"});
-  std::this_thread::sleep_for(500ms);
+  // Keys reach a menu only once it is open and holds the keyboard.
+  ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 1; }, 10s)) << "no menu";
   S->Xdo({"key", "x"}); // 終了(&X)
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 2; }, 10s)) << "no submenu";
   S->Xdo({"key", "f"}); // OFFで起動(&F)
   const auto Status = S->WaitExit(App, 10s);
   ASSERT_TRUE(Status.has_value()) << "still running after the exit command";
@@ -402,5 +438,113 @@ TEST_F(LinuxToolbar, ContinuousDragTurnsTheToolbarFuchsiaAndWidensDrag) {
   EXPECT_NE(ClientPixel(191, 5), Dark);
   EXPECT_EQ(ClientPixel(0, 0), 0xFF00FFu);
 }
+
+TEST_F(LinuxToolbar, CutOffFromTheDisplayItStillReleasesAHeldPressAndSaves) {
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200}));
+  ASSERT_NO_FATAL_FAILURE(HoldDragPress());
+  std::filesystem::remove(S->SettingsPath());
+  // The server lives on; only the toolkit's connection goes, and Qt ends the
+  // process from inside its loop.
+  S->Output({"xkill", "-id", Hex(Toolbar)});
+  const auto Status = S->WaitExit(App, 10s);
+  ASSERT_TRUE(Status.has_value()) << "still running without its connection";
+  App = -1;
+  EXPECT_TRUE(WIFEXITED(*Status)) << "ended by signal " << WTERMSIG(*Status);
+  EXPECT_EQ(XTestLeft(), "up");
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press 1 500 400", "release 1 500 400"}));
+  const std::string Text = Settings();
+  EXPECT_NE(Text.find("[起動時の横座標]\r\nXPOS=300\r\n"), std::string::npos) << Text;
+}
+
+// Under a real window manager, which frames and places the windows, keeps the
+// toolbar above and sends close requests.
+class LinuxToolbarUnderOpenbox : public LinuxToolbar {
+protected:
+  void SetUp() override {
+    LinuxToolbar::SetUp();
+    S->StartWindowManager();
+  }
+};
+
+TEST_F(LinuxToolbarUnderOpenbox, ACloseRequestSavesTheLastPositionAndEndsTheProgram) {
+  WriteSettings({.X = 100, .Y = 120, .On = false});
+  ASSERT_NO_FATAL_FAILURE(StartToolbar());
+  // Moved by the window manager, as when a person drags it there.
+  S->Output({"wmctrl", "-i", "-r", Hex(Toolbar), "-e", "0,300,250,-1,-1"});
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto G = S->Geometry(Toolbar);
+        return G.X == 300 && G.Y == 250;
+      },
+      5s))
+      << "at " << S->Geometry(Toolbar).X << "," << S->Geometry(Toolbar).Y;
+  std::filesystem::remove(S->SettingsPath());
+  S->Output({"wmctrl", "-i", "-c", Hex(Toolbar)});
+  const auto Status = S->WaitExit(App, 10s);
+  ASSERT_TRUE(Status.has_value()) << "still running after the close request";
+  App = -1;
+  EXPECT_TRUE(ExitedWithZero(Status));
+  const std::string Text = Settings();
+  EXPECT_NE(Text.find("[起動時の縦座標]\r\nYPOS=250\r\n"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("[起動時の横座標]\r\nXPOS=300\r\n"), std::string::npos) << Text;
+}
+
+TEST_F(LinuxToolbarUnderOpenbox, TheSessionsEndReleasesAHeldPress) {
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200}));
+  ASSERT_NO_FATAL_FAILURE(HoldDragPress());
+  ASSERT_EQ(::kill(App, SIGTERM), 0);
+  const auto Status = S->WaitExit(App, 10s);
+  ASSERT_TRUE(Status.has_value()) << "still running after SIGTERM";
+  App = -1;
+  EXPECT_TRUE(ExitedWithZero(Status));
+  EXPECT_EQ(XTestLeft(), "up");
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press 1 500 400", "release 1 500 400"}));
+}
+
+TEST_F(LinuxToolbarUnderOpenbox, APressAKilledCopyLeftHeldIsReleasedAtTheNextStart) {
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200}));
+  ASSERT_NO_FATAL_FAILURE(HoldDragPress());
+  ASSERT_EQ(::kill(App, SIGKILL), 0);
+  ASSERT_TRUE(S->WaitExit(App, 10s).has_value());
+  App = -1;
+  ASSERT_EQ(XTestLeft(), "down") << "nothing is left to release";
+  // Started OFF, the next copy makes no click of its own.
+  WriteSettings({.X = 300, .Y = 200, .On = false});
+  ASSERT_NO_FATAL_FAILURE(StartToolbar());
+  EXPECT_EQ(XTestLeft(), "up");
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press 1 500 400", "release 1 500 400"}));
+}
+
+struct TSignalCase {
+  const char* Name;
+  int Signal;
+};
+
+void PrintTo(const TSignalCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarSecondCopy : public LinuxToolbarUnderOpenbox,
+                               public ::testing::WithParamInterface<TSignalCase> {};
+
+TEST_P(LinuxToolbarSecondCopy, ItsWarningEndsWithTheSession) {
+  WriteSettings({.On = false});
+  ASSERT_NO_FATAL_FAILURE(StartToolbar());
+  const pid_t Second = S->Start({TAZUCLICK}, "second.log");
+  ASSERT_TRUE(WaitFor([&] { return S->FindWindow("警告") != 0; }, 20s))
+      << e2e::ReadFile(S->Folder() + "/second.log");
+  ASSERT_EQ(::kill(Second, GetParam().Signal), 0);
+  const auto Status = S->WaitExit(Second, 10s);
+  ASSERT_TRUE(Status.has_value()) << "the warning is still waiting for an answer";
+  const std::string Log = e2e::ReadFile(S->Folder() + "/second.log");
+  EXPECT_TRUE(ExitedWithZero(Status)) << Log;
+  EXPECT_EQ(Log.find("Sanitizer:"), std::string::npos) << Log;
+  EXPECT_TRUE(S->Running(App));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LinuxToolbarSecondCopy,
+                         ::testing::Values(TSignalCase{"SIGTERM", SIGTERM},
+                                           TSignalCase{"SIGHUP", SIGHUP}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -215,13 +216,41 @@ void TXSession::Stop(pid_t Pid) {
 void TXSession::Xdo(const std::vector<std::string>& Args) {
   std::vector<std::string> Argv = {"xdotool"};
   Argv.insert(Argv.end(), Args.begin(), Args.end());
-  const pid_t Pid =
-      SpawnWith(Argv, SessionEnvironment(FFolder, FDisplayName), FFolder + "/xdotool.log");
+  Output(Argv);
+}
+
+std::string TXSession::Output(const std::vector<std::string>& Argv) {
+  const std::string Log = FFolder + "/" + fs::path(Argv.front()).filename().string() + ".out";
+  fs::remove(Log);
+  const pid_t Pid = SpawnWith(Argv, SessionEnvironment(FFolder, FDisplayName), Log);
   if (!WaitExit(Pid, 10s)) {
     ::kill(Pid, SIGKILL);
     WaitExit(Pid, 2s);
-    throw std::runtime_error("xdotool did not finish");
+    throw std::runtime_error(Argv.front() + " did not finish");
   }
+  return ReadFile(Log);
+}
+
+void TXSession::StartWindowManager() {
+  Start({"openbox", "--sm-disable"}, "openbox.log");
+  // Up once it names its check window on the root, as EWMH asks.
+  Display* D = Dpy(FDisplay);
+  const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool Up = WaitFor(
+      [&] {
+        Atom Type = 0;
+        int Format = 0;
+        unsigned long Count = 0, After = 0;
+        unsigned char* Data = nullptr;
+        const bool Found =
+            XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type,
+                               &Format, &Count, &After, &Data) == Success &&
+            Count == 1;
+        if (Data) XFree(Data);
+        return Found;
+      },
+      10s);
+  if (!Up) throw std::runtime_error("openbox did not start: " + ReadFile(FFolder + "/openbox.log"));
 }
 
 namespace {
@@ -268,17 +297,72 @@ std::vector<std::uintptr_t> TXSession::Stacking() {
   return Out;
 }
 
+namespace {
+
+// Depth first: a window manager puts each client window inside a frame of its own.
+Window FindViewable(Display* D, Window Parent, const std::string& Title) {
+  Window Root, Up, *Children = nullptr;
+  unsigned Count = 0;
+  if (!XQueryTree(D, Parent, &Root, &Up, &Children, &Count)) return 0;
+  Window Found = 0;
+  for (unsigned I = 0; I < Count && !Found; ++I) {
+    XWindowAttributes A;
+    if (!XGetWindowAttributes(D, Children[I], &A) || A.map_state != IsViewable) continue;
+    Found =
+        WindowTitle(D, Children[I]) == Title ? Children[I] : FindViewable(D, Children[I], Title);
+  }
+  if (Children) XFree(Children);
+  return Found;
+}
+
+} // namespace
+
+int TXSession::MenusShown() {
+  // A menu is an override-redirect window like a tooltip; Qt types its menus
+  // as normal windows, its tooltips as tooltips.
+  Display* D = Dpy(FDisplay);
+  const Atom Type = XInternAtom(D, "_NET_WM_WINDOW_TYPE", False);
+  const Atom Tooltip = XInternAtom(D, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+  Window Root, Parent, *Children = nullptr;
+  unsigned Count = 0;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) return 0;
+  int Menus = 0;
+  for (unsigned I = 0; I < Count; ++I) {
+    XWindowAttributes A;
+    if (!XGetWindowAttributes(D, Children[I], &A) || A.map_state != IsViewable ||
+        !A.override_redirect)
+      continue;
+    Atom Actual = 0;
+    int Format = 0;
+    unsigned long Items = 0, After = 0;
+    unsigned char* Data = nullptr;
+    bool IsTooltip = false;
+    if (XGetWindowProperty(D, Children[I], Type, 0, 8, False, XA_ATOM, &Actual, &Format, &Items,
+                           &After, &Data) == Success &&
+        Data) {
+      const auto* Types = reinterpret_cast<const Atom*>(Data);
+      IsTooltip = std::count(Types, Types + Items, Tooltip) > 0;
+      XFree(Data);
+    }
+    Menus += !IsTooltip && Actual == XA_ATOM;
+  }
+  if (Children) XFree(Children);
+  return Menus;
+}
+
 std::uintptr_t TXSession::FindWindow(const std::string& Title) {
   Display* D = Dpy(FDisplay);
-  for (std::uintptr_t W : Stacking())
-    if (WindowTitle(D, W) == Title) return W;
-  return 0;
+  return FindViewable(D, DefaultRootWindow(D), Title);
 }
 
 TGeometry TXSession::Geometry(std::uintptr_t W) {
+  Display* D = Dpy(FDisplay);
   XWindowAttributes A{};
-  XGetWindowAttributes(Dpy(FDisplay), W, &A);
-  return {A.x, A.y, A.width, A.height};
+  XGetWindowAttributes(D, W, &A);
+  int X = A.x, Y = A.y;
+  Window Child = 0;
+  if (A.root) XTranslateCoordinates(D, W, A.root, 0, 0, &X, &Y, &Child);
+  return {X, Y, A.width, A.height};
 }
 
 bool TXSession::Viewable(std::uintptr_t W) {

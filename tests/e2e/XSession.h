@@ -2,7 +2,8 @@
 // itself (-displayfd), a private HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR in a
 // temporary folder, and every process started here ended by its PID. The
 // session is also an X client itself, for what the tests observe: windows,
-// their geometry and stacking, the focus, and pixels.
+// their geometry and stacking, the focus, and pixels. Bare by default; a
+// window manager can be started in it.
 #pragma once
 
 #include <sys/types.h>
@@ -50,13 +51,21 @@ public:
   void Stop(pid_t Pid);
   // Runs xdotool with these arguments and waits for it.
   void Xdo(const std::vector<std::string>& Args);
+  // Runs a tool, waits for it and returns what it wrote (standard output and error).
+  std::string Output(const std::vector<std::string>& Argv);
+  // Starts openbox and waits until it manages the screen.
+  void StartWindowManager();
 
   // Observation.
+  // A viewable window with this title, top-level or inside a window manager's frame.
   std::uintptr_t FindWindow(const std::string& Title);
+  // Position on the screen, whatever frame holds the window.
   TGeometry Geometry(std::uintptr_t Window);
   bool Viewable(std::uintptr_t Window);
   // Mapped top-level windows, bottom to top.
   std::vector<std::uintptr_t> Stacking();
+  // How many popup menus are open (a submenu counts on its own).
+  int MenusShown();
   std::uintptr_t Focus();
   // 0xRRGGBB of a screen pixel.
   std::uint32_t Pixel(int X, int Y);

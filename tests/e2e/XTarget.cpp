@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
   XSetWMNormalHints(Dpy, Win, &Hints);
   XSelectInput(Dpy, Win,
                ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
-                   FocusChangeMask | StructureNotifyMask);
+                   FocusChangeMask | StructureNotifyMask | ExposureMask);
+  // Under a window manager the window is mapped before its frame: focusing it
+  // then fails, which must not end the target.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   XMapWindow(Dpy, Win);
   bool Ready = false;
   for (;;) {
@@ -58,7 +61,8 @@ int main(int argc, char** argv) {
     XNextEvent(Dpy, &E);
     switch (E.type) {
     case MapNotify:
-      XSetInputFocus(Dpy, Win, RevertToParent, CurrentTime);
+    case Expose: // viewable by now, frame and all
+      if (!Ready) XSetInputFocus(Dpy, Win, RevertToParent, CurrentTime);
       break;
     case ButtonPress:
     case ButtonRelease:

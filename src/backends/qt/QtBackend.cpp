@@ -1,5 +1,6 @@
 #include "backends/qt/QtBackend.h"
 
+#include "backends/x11/KeepAbove.h"
 #include "platform/Desktop.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -9,25 +10,34 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform::qt {
 
@@ -117,6 +127,33 @@ platform::TPoint ToPoint(const QPointF& P) {
   return {I.x(), I.y()};
 }
 
+// The end of a session (SIGTERM at logout, SIGHUP, Ctrl+C) reaches the loop
+// through this pipe: the handler may do nothing but write to it.
+constexpr int SessionEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+int SessionEndPipe[2] = {-1, -1};
+
+extern "C" void OnSessionEndSignal(int) {
+  const int Saved = errno;
+  const char Byte = 1;
+  [[maybe_unused]] const auto Written = ::write(SessionEndPipe[1], &Byte, 1);
+  errno = Saved;
+}
+
+QApplication* StartQt(int& Argc, char** Argv) {
+  // Qt's plain poll loop: it announces the wait only when it will really block,
+  // which is when the widget layer's idle step belongs, and wakes for nothing
+  // but our timer and input. Not passed on to programs opened from the menu.
+  const bool SetNoGlib = !qEnvironmentVariableIsSet("QT_NO_GLIB");
+  if (SetNoGlib) qputenv("QT_NO_GLIB", "1");
+  // Pointer, injection and stacking are X11's: under Wayland, XWayland's.
+  const bool SetPlatform = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+  if (SetPlatform) qputenv("QT_QPA_PLATFORM", "xcb");
+  auto* Qt = new QApplication(Argc, Argv);
+  if (SetNoGlib) qunsetenv("QT_NO_GLIB");
+  if (SetPlatform) qunsetenv("QT_QPA_PLATFORM");
+  return Qt;
+}
+
 // Nothing may unwind through Qt's frames.
 template <class F> void Guarded(F&& Fn) {
   try {
@@ -128,6 +165,40 @@ template <class F> void Guarded(F&& Fn) {
 
 } // namespace
 
+#ifdef TAZU_BENCH_WAKE_LOG
+// For the benchmark's build only: each wake's deadline and the moment it ran,
+// as CLOCK_MONOTONIC milliseconds and microseconds, to the file named by
+// TAZU_WAKE_LOG.
+class TWakeLog {
+public:
+  TWakeLog() {
+    if (const char* Path = std::getenv("TAZU_WAKE_LOG")) FFile = std::fopen(Path, "w");
+  }
+  ~TWakeLog() {
+    if (FFile) std::fclose(FFile);
+  }
+  TWakeLog(const TWakeLog&) = delete;
+  TWakeLog& operator=(const TWakeLog&) = delete;
+
+  void Note(std::int64_t DeadlineMs) {
+    if (!FFile) return;
+    timespec T{};
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    std::fprintf(FFile, "wake %lld %lld\n", static_cast<long long>(DeadlineMs),
+                 static_cast<long long>(T.tv_sec) * 1000000 + T.tv_nsec / 1000);
+    std::fflush(FFile);
+  }
+
+private:
+  std::FILE* FFile = nullptr;
+};
+#else
+class TWakeLog {
+public:
+  void Note(std::int64_t) {}
+};
+#endif
+
 class TFormWindow;
 
 struct TQtBackend::TImpl {
@@ -137,34 +208,85 @@ struct TQtBackend::TImpl {
   std::optional<std::int64_t> ArmedFor;
   ui::TApplication* App = nullptr;
   int Modal = 0;
+  // Qt is ending the process: nothing may call into it any more.
+  bool Gone = false;
   std::map<const ui::TControl*, TFormWindow*> Windows;
   std::map<const ui::TControl*, QWidget*> Panels;
 
-  // For the benchmark: each wake's deadline and the moment it ran, as
-  // CLOCK_MONOTONIC milliseconds and microseconds.
-  std::FILE* WakeLog = nullptr;
+  x11::TKeepAbove KeepAbove;
+  std::unique_ptr<QSocketNotifier> KeepAboveWatch;
+  QTimer KeepAboveRetry;
+  std::unique_ptr<QSocketNotifier> SessionEndWatch;
+  struct sigaction Previous[std::size(SessionEndSignals)] = {};
+
+  TWakeLog WakeLog;
 
   explicit TImpl(TQtBackend& AOwner) : Owner(AOwner) {
     Clock.start();
-    if (const char* Path = std::getenv("TAZU_WAKE_LOG")) WakeLog = std::fopen(Path, "w");
     Wake.setSingleShot(true);
     Wake.setTimerType(Qt::PreciseTimer);
     QObject::connect(&Wake, &QTimer::timeout, [this] { WakeUp(); });
+    KeepAboveRetry.setSingleShot(true);
+    QObject::connect(&KeepAboveRetry, &QTimer::timeout, [this] { DispatchKeepAbove(); });
+    WatchSessionEnd();
   }
 
   ~TImpl() {
-    if (WakeLog) std::fclose(WakeLog);
+    if (!SessionEndWatch) return;
+    SessionEndWatch.reset();
+    for (std::size_t I = 0; I < std::size(SessionEndSignals); ++I)
+      sigaction(SessionEndSignals[I], &Previous[I], nullptr);
+    for (int& Fd : SessionEndPipe)
+      ::close(std::exchange(Fd, -1));
+  }
+
+  // From construction on, so that a box shown before the loop runs (the second
+  // copy's warning) ends with the session too.
+  void WatchSessionEnd() {
+    if (::pipe2(SessionEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction Action = {};
+    Action.sa_handler = OnSessionEndSignal;
+    Action.sa_flags = SA_RESTART;
+    sigemptyset(&Action.sa_mask);
+    for (std::size_t I = 0; I < std::size(SessionEndSignals); ++I)
+      sigaction(SessionEndSignals[I], &Action, &Previous[I]);
+    SessionEndWatch = std::make_unique<QSocketNotifier>(SessionEndPipe[0], QSocketNotifier::Read);
+    QObject::connect(SessionEndWatch.get(), &QSocketNotifier::activated, [this] { EndSession(); });
+  }
+
+  // The widget layer closes the main form once (its close handler saves);
+  // exit() then leaves every running loop, a message box's or a menu's too,
+  // since nobody may be there to answer them.
+  void EndSession() {
+    char Byte;
+    while (::read(SessionEndPipe[0], &Byte, 1) > 0) {
+    }
+    if (ui::Application && !ui::Application->SessionEnding()) ui::Application->EndSession();
+    QCoreApplication::exit(0);
+  }
+
+  // Without a window manager, nothing else keeps the toolbar above windows
+  // mapped later.
+  void KeepAboveShown(std::uintptr_t Window) {
+    const int Fd = KeepAbove.Watch(Window);
+    if (Fd < 0 || KeepAboveWatch) return;
+    KeepAboveWatch = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
+    QObject::connect(KeepAboveWatch.get(), &QSocketNotifier::activated,
+                     [this] { DispatchKeepAbove(); });
+  }
+
+  // A raise that must wait comes back on a timer, not on the next event.
+  void DispatchKeepAbove() {
+    const auto Delay = KeepAbove.Dispatch();
+    if (KeepAbove.Lost()) {
+      KeepAboveWatch->setEnabled(false);
+    } else if (Delay && !KeepAboveRetry.isActive()) {
+      KeepAboveRetry.start(*Delay);
+    }
   }
 
   void WakeUp() {
-    if (WakeLog && ArmedFor) {
-      timespec T{};
-      clock_gettime(CLOCK_MONOTONIC, &T);
-      std::fprintf(WakeLog, "wake %lld %lld\n",
-                   static_cast<long long>(Clock.msecsSinceReference() + *ArmedFor),
-                   static_cast<long long>(T.tv_sec) * 1000000 + T.tv_nsec / 1000);
-      std::fflush(WakeLog);
-    }
+    if (ArmedFor) WakeLog.Note(Clock.msecsSinceReference() + *ArmedFor);
     ArmedFor.reset();
     if (App) Guarded([this] { App->ProcessTimers(); });
     Owner.TimersChanged();
@@ -179,6 +301,27 @@ struct TQtBackend::TImpl {
   void SyncForm(ui::TForm& Form);
   void SyncPanel(TFormWindow& Window, ui::TControl& Control);
 };
+
+namespace {
+
+// The backend whose loop runs, for the exit hook below.
+TQtBackend::TImpl* Looping = nullptr;
+
+// Qt ends the process with exit(1) from inside its loop when its own display
+// connection breaks: the server went, or xkill cut this client off. Nothing on
+// the stack is destroyed then, so the session ends here, with no further call
+// into Qt: the close handler saves, and the destroy handler releases a held
+// press through the desktop's own connection, which still reaches a server
+// that lives on.
+void EndSessionAtExit() {
+  TQtBackend::TImpl* Impl = std::exchange(Looping, nullptr);
+  if (!Impl || !Impl->App) return;
+  Impl->Gone = true;
+  if (!Impl->App->SessionEnding()) Impl->App->EndSession();
+  Impl->App->DestroyForms();
+}
+
+} // namespace
 
 // Paints a panel; the form window routes all input, so this one takes none.
 class TPanelWidget final : public QWidget {
@@ -310,6 +453,17 @@ protected:
     Guarded([&] { FForm.SetBounds(Now.x(), Now.y(), FForm.Width(), FForm.Height()); });
   }
 
+  // A close request (the window list's Close, wmctrl -c) is the form's own
+  // close: its handler saves, and the main form's ends the program. Qt must
+  // not hide the window itself: a hidden toolbar would go on clicking, and a
+  // refused close keeps it open.
+  void closeEvent(QCloseEvent* E) override {
+    E->ignore();
+    if (!FImpl.App) return;
+    Guarded([&] { FForm.Close(); });
+    AfterInput();
+  }
+
   bool event(QEvent* E) override {
     if (E->type() == QEvent::ToolTip) {
       ShowHint(static_cast<QHelpEvent*>(E));
@@ -418,7 +572,7 @@ void TQtBackend::TImpl::SyncForm(ui::TForm& Form) {
     W.setVisible(Form.Visible());
     if (Form.Visible() && !W.Shown) {
       W.Shown = true;
-      if (Owner.OnWindowShown) Owner.OnWindowShown(static_cast<std::uintptr_t>(W.winId()));
+      KeepAboveShown(static_cast<std::uintptr_t>(W.winId()));
     }
   }
   W.update();
@@ -435,7 +589,7 @@ void TQtBackend::TImpl::SyncPanel(TFormWindow& Window, ui::TControl& Control) {
   W.update();
 }
 
-TQtBackend::TQtBackend() : F(new TImpl(*this)) {}
+TQtBackend::TQtBackend(int& Argc, char** Argv) : FQt(StartQt(Argc, Argv)), F(new TImpl(*this)) {}
 
 TQtBackend::~TQtBackend() {
   for (auto& [Control, Window] : F->Windows)
@@ -453,13 +607,20 @@ void TQtBackend::RunLoop(ui::TApplication& App) {
       QObject::connect(QAbstractEventDispatcher::instance(),
                        &QAbstractEventDispatcher::aboutToBlock, [this] { F->AboutToBlock(); });
   TimersChanged();
+  // Registered once the widget layer's statics (the timer queue) exist, so
+  // that the hook runs before they are destroyed.
+  static const bool AtExit = std::atexit(EndSessionAtExit) == 0;
+  (void)AtExit;
+  Looping = F.get();
   if (!App.Terminated()) QApplication::exec();
+  Looping = nullptr;
   QObject::disconnect(Connection);
   F->Wake.stop();
   F->App = nullptr;
 }
 
 void TQtBackend::TimersChanged() {
+  if (F->Gone) return;
   const std::optional<std::int64_t> Next = ui::Timers().NextDue();
   if (!Next) {
     F->Wake.stop();
@@ -473,6 +634,7 @@ void TQtBackend::TimersChanged() {
 }
 
 void TQtBackend::ControlChanged(ui::TControl& Control) {
+  if (F->Gone) return;
   if (auto* Form = dynamic_cast<ui::TForm*>(&Control)) return F->SyncForm(*Form);
   auto* Form = dynamic_cast<ui::TForm*>(Control.Parent());
   if (!Form) return;
@@ -481,12 +643,13 @@ void TQtBackend::ControlChanged(ui::TControl& Control) {
 }
 
 void TQtBackend::ControlDestroyed(ui::TControl& Control) {
+  // Once Qt is ending the process, its widgets stay as they are.
   if (auto It = F->Panels.find(&Control); It != F->Panels.end()) {
-    delete It->second;
+    if (!F->Gone) delete It->second;
     F->Panels.erase(It);
   }
   if (auto It = F->Windows.find(&Control); It != F->Windows.end()) {
-    delete It->second;
+    if (!F->Gone) delete It->second;
     F->Windows.erase(It);
   }
 }

@@ -5,22 +5,27 @@
 // keyboard focus, child widgets painting the panels' bevels, faces and
 // captions, tooltips from Hint, the popup menu as a QMenu, message boxes as
 // QMessageBox, the background move through the window manager
-// (startSystemMove) with the layer's own move as the fallback.
-// Needs a QApplication; UI thread only.
+// (startSystemMove) with the layer's own move as the fallback, the toolbar kept
+// above other windows where no window manager does, close requests through
+// the form's Close, the end of the session on SIGTERM, SIGHUP and SIGINT, and
+// when Qt ends the process for a broken display connection.
+// Owns the QApplication, on X11 (xcb) always; one per process; UI thread only.
 #pragma once
 
 #include "ui/Backend.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+
+class QApplication;
 
 namespace platform::qt {
 
 class TQtBackend final : public ui::TBackend {
 public:
-  TQtBackend();
+  // Argc must outlive the backend, as QApplication asks.
+  TQtBackend(int& Argc, char** Argv);
   ~TQtBackend() override;
   TQtBackend(const TQtBackend&) = delete;
   TQtBackend& operator=(const TQtBackend&) = delete;
@@ -37,12 +42,10 @@ public:
   void MessageBox(const std::string& Caption, const std::string& Text,
                   std::uint32_t Flags) override;
 
-  // Called with the native window of a form when it is first shown.
-  std::function<void(std::uintptr_t Window)> OnWindowShown;
-
   struct TImpl;
 
 private:
+  std::unique_ptr<QApplication> FQt;
   std::unique_ptr<TImpl> F;
 };
 

@@ -125,10 +125,6 @@ bool TSimDesktop::WritePrivateProfileString(const std::string& Section, const st
   return profile::WritePrivateProfileString(Section, Key, Value, Resolve(FileName));
 }
 
-void TSimDesktop::NoteSettingsWritten(bool Ok) {
-  Print(Ok ? "save ok" : "save failed");
-}
-
 std::string TSimDesktop::ToAnsi(const std::string& Utf8) {
   return profile::Utf8ToAnsi(Utf8);
 }

@@ -1,8 +1,9 @@
 // A deterministic desktop for behaviour tests: a virtual clock, a pointer and
 // mouse buttons that change only when the test says so, and a recorder that
-// prints every injected event, sleep, sound, shell call, message box, settings
-// write and window move with its virtual time. Sleep and sounds advance the
-// clock. Files are real, resolved against the simulated current folder.
+// prints every injected event, sleep, sound, shell call, message box and window
+// move with its virtual time (Print adds the test's own lines). Sleep and
+// sounds advance the clock. Files are real, resolved against the simulated
+// current folder.
 //
 // Implemented: the desktop services and the widget layer's backend (clock,
 // loop driven by the test, position changes of forms).
@@ -83,7 +84,6 @@ public:
                                       const std::string& FileName) override;
   bool WritePrivateProfileString(const std::string& Section, const std::string& Key,
                                  const std::string& Value, const std::string& FileName) override;
-  void NoteSettingsWritten(bool Ok) override;
   std::string ToAnsi(const std::string& Utf8) override;
   std::string FromAnsi(const std::string& Ansi) override;
   std::string PathToUtf8(const std::string& Path) override { return Path; }

@@ -12,6 +12,7 @@ struct TKeepAbove::TImpl {
   Atom SupportingCheck = 0;
   bool Waiting = false; // a raise is due once the interval has passed
   std::optional<std::chrono::steady_clock::time_point> LastRaise;
+  bool Lost = false;
 };
 
 TKeepAbove::TKeepAbove() : F(new TImpl) {}
@@ -21,6 +22,16 @@ TKeepAbove::~TKeepAbove() {
 }
 
 namespace {
+
+// Xlib would end the process inside Dispatch; the toolkit's own connection to
+// the same server notices the loss as well and ends the session.
+int KeepGoing(Display*) {
+  return 0;
+}
+
+void ConnectionLost(Display*, void* Lost) {
+  *static_cast<bool*>(Lost) = true;
+}
 
 // The watched window may be gone by the time it is raised.
 int IgnoreErrors(Display*, XErrorEvent*) {
@@ -42,8 +53,13 @@ bool WindowManagerRunning(Display* Dpy, Window Root, Atom Check) {
 } // namespace
 
 int TKeepAbove::Watch(std::uintptr_t Window) {
-  if (!F->Dpy) F->Dpy = XOpenDisplay(nullptr);
-  if (!F->Dpy) return -1;
+  if (!F->Dpy) {
+    F->Dpy = XOpenDisplay(nullptr);
+    if (!F->Dpy) return -1;
+    XSetIOErrorHandler(KeepGoing);
+    XSetIOErrorExitHandler(F->Dpy, ConnectionLost, &F->Lost);
+  }
+  if (F->Lost) return -1;
   XSetErrorHandler(IgnoreErrors);
   F->Root = DefaultRootWindow(F->Dpy);
   F->SupportingCheck = XInternAtom(F->Dpy, "_NET_SUPPORTING_WM_CHECK", False);
@@ -56,13 +72,13 @@ int TKeepAbove::Watch(std::uintptr_t Window) {
 }
 
 std::optional<std::chrono::milliseconds> TKeepAbove::Dispatch() {
-  if (!F->Dpy) return std::nullopt;
+  if (!F->Dpy || F->Lost) return std::nullopt;
   // A round trip below may queue events without the descriptor turning
   // readable again, so the queue is drained until it stays empty.
   bool Raise = F->Waiting;
-  for (int Round = 0; Round < 4 && XPending(F->Dpy); ++Round)
+  for (int Round = 0; Round < 4 && !F->Lost && XPending(F->Dpy); ++Round)
     Raise |= DispatchQueued();
-  if (!Raise || F->Target == 0) return std::nullopt;
+  if (!Raise || F->Target == 0 || F->Lost) return std::nullopt;
   const auto Now = std::chrono::steady_clock::now();
   if (F->LastRaise && Now - *F->LastRaise < MinRaiseInterval) {
     F->Waiting = true;
@@ -83,6 +99,10 @@ std::optional<std::chrono::milliseconds> TKeepAbove::Dispatch() {
 
 // Whether a mapped, managed window lies above ours; a window that moved or
 // changed below it needs no answer.
+bool TKeepAbove::Lost() const {
+  return F->Lost;
+}
+
 bool TKeepAbove::Covered() {
   Window RootReturn = 0, Parent = 0;
   Window* Children = nullptr;
@@ -108,7 +128,7 @@ bool TKeepAbove::Covered() {
 
 bool TKeepAbove::DispatchQueued() {
   bool Raise = false;
-  while (XPending(F->Dpy)) {
+  while (!F->Lost && XPending(F->Dpy)) {
     XEvent E;
     XNextEvent(F->Dpy, &E);
     // Only a window of ours raising itself, or an override-redirect one, may

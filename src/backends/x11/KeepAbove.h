@@ -33,6 +33,8 @@ public:
   // Handles what arrived; a delay when a raise waits, after which Dispatch is
   // to be called again.
   std::optional<std::chrono::milliseconds> Dispatch();
+  // True once the connection is lost: the descriptor is then no longer worth polling.
+  bool Lost() const;
 
 private:
   bool DispatchQueued();

@@ -9,13 +9,16 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -43,12 +46,49 @@ int IgnoreErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
+// Xlib's default for a broken connection ends the process; returning hands
+// the loss to the connection's exit handler instead.
+int KeepGoing(Display*) {
+  return 0;
+}
+
+// Whether the XTest device holds the left button down. Only input injected
+// through XTest presses it, so outside our own drag it is a press that a copy
+// killed in mid-drag left behind. XI2 reports each device's button state in
+// its button class; the core protocol knows only the master's, which the
+// physical mouse shares.
+bool XTestLeftHeld(Display* Dpy) {
+  int Opcode = 0, Event = 0, Error = 0;
+  if (!XQueryExtension(Dpy, "XInputExtension", &Opcode, &Event, &Error)) return false;
+  int Major = 2, Minor = 0;
+  if (XIQueryVersion(Dpy, &Major, &Minor) != Success) return false;
+  int Count = 0;
+  XIDeviceInfo* Devices = XIQueryDevice(Dpy, XIAllDevices, &Count);
+  bool Held = false;
+  for (int I = 0; I < Count; ++I) {
+    const XIDeviceInfo& Device = Devices[I];
+    // The core pointer's own XTest device, the one XTestFakeButtonEvent uses.
+    if (Device.use != XISlavePointer || std::strcmp(Device.name, "Virtual core XTEST pointer") != 0)
+      continue;
+    for (int C = 0; C < Device.num_classes; ++C) {
+      if (Device.classes[C]->type != XIButtonClass) continue;
+      const auto* Buttons = reinterpret_cast<const XIButtonClassInfo*>(Device.classes[C]);
+      Held |= Buttons->num_buttons >= 1 && Buttons->state.mask_len > 0 &&
+              XIMaskIsSet(Buttons->state.mask, 1);
+    }
+  }
+  if (Devices) XIFreeDeviceInfo(Devices);
+  return Held;
+}
+
 } // namespace
 
 struct TX11Desktop::TImpl {
   Display* Dpy = nullptr;
   Window Root = 0;
   bool HaveRandR = false;
+  // The connection broke: nothing reaches the server any more.
+  bool Lost = false;
   posix::TSoundPlayer Sound;
   TPoint Pointer;
   std::optional<std::chrono::steady_clock::time_point> PointerAt;
@@ -58,13 +98,29 @@ TX11Desktop::TX11Desktop() : F(new TImpl) {
   F->Dpy = XOpenDisplay(nullptr);
   if (!F->Dpy) throw std::runtime_error("cannot open the X display");
   XSetErrorHandler(IgnoreErrors);
+  XSetIOErrorHandler(KeepGoing);
+  // Xlib would end the process inside whichever call found the connection
+  // broken, in the middle of a handler. Losing the display is X's hang-up
+  // instead: SIGHUP ends the session on the one shutdown path, whose close
+  // saves the settings. A held press can no longer be released through this
+  // connection; with the server gone, nothing of it is left there either.
+  XSetIOErrorExitHandler(
+      F->Dpy,
+      [](Display*, void* Impl) {
+        static_cast<TImpl*>(Impl)->Lost = true;
+        ::raise(SIGHUP);
+      },
+      F.get());
   F->Root = DefaultRootWindow(F->Dpy);
   int EventBase = 0, ErrorBase = 0;
   F->HaveRandR = XRRQueryExtension(F->Dpy, &EventBase, &ErrorBase) != 0;
 }
 
 TX11Desktop::~TX11Desktop() {
-  if (F->Dpy) XCloseDisplay(F->Dpy);
+  if (!F->Dpy) return;
+  // A release injected last must reach the server before the process goes.
+  if (!F->Lost) XSync(F->Dpy, False);
+  XCloseDisplay(F->Dpy);
 }
 
 TPoint TX11Desktop::GetCursorPos() {
@@ -83,6 +139,7 @@ TPoint TX11Desktop::GetCursorPos() {
 
 void TX11Desktop::MouseEvent(std::uint32_t Flags, std::int32_t, std::int32_t, std::uint32_t,
                              std::uintptr_t) {
+  if (F->Lost) return;
   // The coordinates move nothing: each button event lands where the pointer is.
   const struct {
     std::uint32_t Flag;
@@ -99,7 +156,7 @@ void TX11Desktop::MouseEvent(std::uint32_t Flags, std::int32_t, std::int32_t, st
 }
 
 void TX11Desktop::SendKeyInput(std::uint16_t Vk, std::uint16_t, std::uint32_t Flags) {
-  if (Vk != VK_MENU) return;
+  if (Vk != VK_MENU || F->Lost) return;
   const KeyCode Code = XKeysymToKeycode(F->Dpy, XK_Alt_L);
   if (Code == 0) return;
   XTestFakeKeyEvent(F->Dpy, Code, (Flags & KEYEVENTF_KEYUP) ? False : True, CurrentTime);
@@ -171,8 +228,16 @@ void TX11Desktop::ShellOpen(THandle, const std::string&, const std::string& Targ
 }
 
 bool TX11Desktop::CreateMutexAlreadyExists(const std::string& Name) {
-  return posix::LockHeldElsewhere(
+  const bool Elsewhere = posix::LockHeldElsewhere(
       posix::LockFilePath(Name, posix::ProcessEnv, static_cast<unsigned>(::getuid())));
+  // With the lock ours, no other copy is in a drag: a left button the XTest
+  // device still holds is a killed copy's press, and every movement would
+  // drag until it is released. The physical mouse's button is left alone.
+  if (!Elsewhere && !F->Lost && XTestLeftHeld(F->Dpy)) {
+    XTestFakeButtonEvent(F->Dpy, 1, False, CurrentTime);
+    XSync(F->Dpy, False);
+  }
+  return Elsewhere;
 }
 
 std::string TX11Desktop::ExecutableName() {

@@ -2,7 +2,9 @@
 // injected left and right buttons and Alt_L (XTest), button state, the primary
 // output's size (RandR, else the screen), synchronous sound (libcanberra),
 // "open" through xdg-open, the single-instance flock, profile files, Shift-JIS
-// and %APPDATA% expansion with the process environment.
+// and %APPDATA% expansion with the process environment. Taking the
+// single-instance lock also releases a left button that a killed copy left
+// held through XTest (found with XInput2). A lost connection raises SIGHUP.
 //
 // Paths stay in the file system's own bytes: the "ANSI" strings of paths are
 // passed through unconverted, as the simulated desktop does.
