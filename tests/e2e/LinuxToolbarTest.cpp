@@ -74,8 +74,10 @@ protected:
   }
 
   // A target under the whole screen, holding the keyboard focus.
-  void StartTarget() {
-    S->Start({TAZU_XTARGET, S->Folder() + "/target.log", "0", "0", "1280", "1024"}, "target.out");
+  void StartTarget(int Width = 1280, int Height = 1024) {
+    S->Start({TAZU_XTARGET, S->Folder() + "/target.log", "0", "0", std::to_string(Width),
+              std::to_string(Height)},
+             "target.out");
     ASSERT_TRUE(WaitFor([&] { return !TargetLines().empty(); }, 10s));
     Target = std::stoul(TargetLines().front().substr(6));
   }
@@ -126,6 +128,15 @@ protected:
     MoveTo(CX(Column), CY(5));
     ASSERT_TRUE(WaitFor([&] { return ClientPixel(Column, 2) == 0xFFFF00; }, 6s))
         << "the button at column " << Column << " was not selected";
+  }
+
+  // Runs a tool of the session to its successful end.
+  void Run(const std::vector<std::string>& Argv) {
+    const pid_t Tool = S->Start(Argv, "tools.log");
+    const auto Status = S->WaitExit(Tool, 10s);
+    ASSERT_TRUE(Status && WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0)
+        << Argv.front() << " failed:\n"
+        << e2e::ReadFile(S->Folder() + "/tools.log");
   }
 
   std::string Settings() { return platform::profile::AnsiToUtf8(e2e::ReadFile(S->SettingsPath())); }
@@ -402,5 +413,69 @@ TEST_F(LinuxToolbar, ContinuousDragTurnsTheToolbarFuchsiaAndWidensDrag) {
   EXPECT_NE(ClientPixel(191, 5), Dark);
   EXPECT_EQ(ClientPixel(0, 0), 0xFF00FFu);
 }
+
+// Xvfb has one output; RandR monitors split its wide screen in two, as a
+// desk with two monitors side by side reports them.
+TEST_F(LinuxToolbar, AToolbarDraggedToTheSecondMonitorStaysThere) {
+  S = std::make_unique<TXSession>(2560, 1024);
+  ASSERT_NO_FATAL_FAILURE(
+      Run({"xrandr", "--setmonitor", "Left", "1280/339x1024/271+0+0", "screen"}));
+  ASSERT_NO_FATAL_FAILURE(
+      Run({"xrandr", "--setmonitor", "Right", "1280/339x1024/271+1280+0", "none"}));
+  WriteSettings({.X = 1100, .Y = 300});
+  ASSERT_NO_FATAL_FAILURE(StartTarget(2560, 1024));
+  ASSERT_NO_FATAL_FAILURE(StartToolbar());
+  ASSERT_EQ(Origin.X, 1100);
+  MoveTo(CX(10), CY(10));
+  S->Xdo({"mousedown", "1"});
+  MoveTo(CX(200), CY(100));
+  MoveTo(CX(400), CY(200));
+  S->Xdo({"mouseup", "1"});
+  ASSERT_TRUE(WaitFor([&] { return S->Geometry(Toolbar).X == 1490; }, 5s))
+      << "at " << S->Geometry(Toolbar).X;
+  // Dwell clicks on the second monitor: each countdown tick clamps the toolbar.
+  MoveTo(2000, 700);
+  ASSERT_TRUE(WaitEvents(2));
+  MoveTo(2100, 800);
+  ASSERT_TRUE(WaitEvents(4));
+  const auto G = S->Geometry(Toolbar);
+  EXPECT_EQ(G.X, 1490);
+  EXPECT_EQ(G.Y, 490);
+}
+
+struct TShrinkCase {
+  const char* Name;
+  bool On;
+};
+
+void PrintTo(const TShrinkCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarShrink : public LinuxToolbar,
+                           public ::testing::WithParamInterface<TShrinkCase> {};
+
+// Xvfb shrinks its screen when its output is set to a smaller mode, as a
+// monitor unplugged or a resolution changed does.
+TEST_P(LinuxToolbarShrink, AToolbarOutsideAShrunkScreenIsPulledIn) {
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 1000, .Y = 900, .On = GetParam().On}));
+  MoveTo(300, 200);
+  ASSERT_NO_FATAL_FAILURE(Run({"xrandr", "--newmode", "800x600", "40", "800", "840", "968", "1056",
+                               "600", "601", "605", "628"}));
+  ASSERT_NO_FATAL_FAILURE(Run({"xrandr", "--addmode", "screen", "800x600"}));
+  ASSERT_NO_FATAL_FAILURE(Run({"xrandr", "--output", "screen", "--mode", "800x600"}));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const auto G = S->Geometry(Toolbar);
+        return G.X == 800 - G.Width && G.Y == 600 - G.Height;
+      },
+      2s))
+      << "at " << S->Geometry(Toolbar).X << "," << S->Geometry(Toolbar).Y;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LinuxToolbarShrink,
+                         ::testing::Values(TShrinkCase{"ClickingOn", true},
+                                           TShrinkCase{"ClickingOff", false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -175,6 +176,33 @@ struct TQtBackend::TImpl {
     if (!App->Terminated()) Guarded([this] { App->Idle(); });
     if (App->Terminated()) QCoreApplication::exit(0);
   }
+
+  // Qt's screens follow RandR: a monitor added, removed, moved or resized.
+  // Several signals come for one change; the forms hear of it once, after Qt
+  // has taken all of it in.
+  void WatchScreens(QObject& Context) {
+    auto Changed = [this, &Context] {
+      if (DisplayPending) return;
+      DisplayPending = true;
+      QTimer::singleShot(0, &Context, [this] {
+        DisplayPending = false;
+        if (App) Guarded([this] { App->DisplayChanged(); });
+      });
+    };
+    auto WatchScreen = [&Context, Changed](QScreen* Screen) {
+      QObject::connect(Screen, &QScreen::geometryChanged, &Context, Changed);
+    };
+    for (QScreen* Screen : QGuiApplication::screens())
+      WatchScreen(Screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, &Context,
+                     [WatchScreen, Changed](QScreen* Screen) {
+                       WatchScreen(Screen);
+                       Changed();
+                     });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, &Context, Changed);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, &Context, Changed);
+  }
+  bool DisplayPending = false;
 
   void SyncForm(ui::TForm& Form);
   void SyncPanel(TFormWindow& Window, ui::TControl& Control);
@@ -452,6 +480,8 @@ void TQtBackend::RunLoop(ui::TApplication& App) {
   const auto Connection =
       QObject::connect(QAbstractEventDispatcher::instance(),
                        &QAbstractEventDispatcher::aboutToBlock, [this] { F->AboutToBlock(); });
+  QObject ScreenWatch;
+  F->WatchScreens(ScreenWatch);
   TimersChanged();
   if (!App.Terminated()) QApplication::exec();
   QObject::disconnect(Connection);

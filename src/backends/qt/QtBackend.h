@@ -5,7 +5,8 @@
 // keyboard focus, child widgets painting the panels' bevels, faces and
 // captions, tooltips from Hint, the popup menu as a QMenu, message boxes as
 // QMessageBox, the background move through the window manager
-// (startSystemMove) with the layer's own move as the fallback.
+// (startSystemMove) with the layer's own move as the fallback, and Qt's screen
+// signals as the layer's display changes.
 // Needs a QApplication; UI thread only.
 #pragma once
 
