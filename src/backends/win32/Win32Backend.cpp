@@ -372,6 +372,11 @@ std::intptr_t TWin32Backend::ApplicationMessage(void* Window, unsigned Msg, std:
     if (ui::Application) ui::Application->ProcessTimers();
     return 0;
   }
+  // Sent to every top-level window: this one hears it once for all forms.
+  if (Msg == WM_DISPLAYCHANGE) {
+    if (ui::Application) ui::Application->DisplayChanged();
+    return 0;
+  }
   if (Msg == WM_CLOSE) {
     // Closing the application closes its main form.
     if (ui::Application && ui::Application->MainForm())

@@ -11,6 +11,7 @@
 //    by the system's own move loop, and the new position is read back;
 //  - the idle lookup by WindowFromPoint, which asks the form's hit test;
 //  - mouse buttons, keys and capture routed through TApplication;
+//  - WM_DISPLAYCHANGE as the layer's display change;
 //  - message boxes (UTF-16, so captions show whatever the system's code page);
 //  - tooltips from the hints; the popup menu by TrackPopupMenu (UTF-16
 //    captions, access keys, check marks), its command run before Popup returns;
