@@ -1,6 +1,9 @@
 // The Linux program: Qt 6 windows, X11 desktop services, the shared entry point.
 #include "TazuClickMain.h"
+#include "backends/posix/Locations.h"
 #include "backends/qt/QtBackend.h"
+#include "backends/qt/QtScale.h"
+#include "backends/x11/DisplayFacts.h"
 #include "backends/x11/KeepAbove.h"
 #include "backends/x11/X11Desktop.h"
 #include "ui/Application.h"
@@ -34,12 +37,21 @@ int main(int argc, char** argv) {
   // Pointer, injection and stacking are X11's: under Wayland, XWayland's.
   const bool SetPlatform = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
   if (SetPlatform) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Qt would scale its windows behind the widget layer's back, leaving them in
+  // units that the pointer and the screen are not in: the layer applies the
+  // scale that Qt would have (QtScale.h) and Qt's own stays off.
+  const platform::x11::TDisplayFacts Facts = platform::x11::ReadDisplayFacts();
+  const double Scale =
+      platform::qt::QtScaleFactor(platform::posix::ProcessEnv, Facts.XftDpi, Facts.PrimaryScreen);
+  platform::qt::TQtScalingOff ScalingOff;
   QApplication Qt(argc, argv);
+  ScalingOff.Restore();
   if (SetNoGlib) qunsetenv("QT_NO_GLIB");
   if (SetPlatform) qunsetenv("QT_QPA_PLATFORM");
 
   platform::x11::TX11Desktop Desktop;
   platform::qt::TQtBackend Backend;
+  Backend.SetDisplayScale(Scale);
   platform::x11::TKeepAbove KeepAbove;
   std::unique_ptr<QSocketNotifier> Watcher;
   Backend.OnWindowShown = [&](std::uintptr_t Window) {

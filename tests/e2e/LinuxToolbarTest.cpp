@@ -82,8 +82,8 @@ protected:
     Target = std::stoul(TargetLines().front().substr(6));
   }
 
-  void StartToolbar() {
-    App = S->Start({TAZUCLICK}, "tazuclick.log");
+  void StartToolbar(const std::vector<std::string>& Environment = {}) {
+    App = S->Start({TAZUCLICK}, "tazuclick.log", Environment);
     ASSERT_TRUE(WaitFor(
         [&] {
           Toolbar = S->FindWindow(Title);
@@ -476,6 +476,62 @@ TEST_P(LinuxToolbarShrink, AToolbarOutsideAShrunkScreenIsPulledIn) {
 INSTANTIATE_TEST_SUITE_P(States, LinuxToolbarShrink,
                          ::testing::Values(TShrinkCase{"ClickingOn", true},
                                            TShrinkCase{"ClickingOff", false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TScaleCase {
+  const char* Name;
+  std::vector<std::string> Environment;
+  std::string Resources; // for xrdb
+};
+
+void PrintTo(const TScaleCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarScale : public LinuxToolbar, public ::testing::WithParamInterface<TScaleCase> {};
+
+// At display scale 2 the toolbar is drawn twice as large, while its position,
+// the pointer and the clicks stay in device pixels.
+TEST_P(LinuxToolbarScale, IsDrawnAtTheScaleAndKeepsDevicePixels) {
+  const TScaleCase& Case = GetParam();
+  if (!Case.Resources.empty()) {
+    const std::string File = S->Folder() + "/resources";
+    std::ofstream(File) << Case.Resources;
+    ASSERT_NO_FATAL_FAILURE(Run({"xrdb", "-nocpp", "-merge", File}));
+  }
+  WriteSettings({.X = 100, .Y = 300, .Large = true});
+  ASSERT_NO_FATAL_FAILURE(StartTarget());
+  ASSERT_NO_FATAL_FAILURE(StartToolbar(Case.Environment));
+  const int Scale = 2, Frame2 = Frame * Scale;
+  EXPECT_TRUE(WaitFor([&] { return S->Geometry(Toolbar).Width == 452; }, 3s));
+  const auto G = S->Geometry(Toolbar);
+  EXPECT_EQ(G.X, 100);
+  EXPECT_EQ(G.Y, 300);
+  EXPECT_EQ(G.Width, 452);
+  EXPECT_EQ(G.Height, 92);
+  // Screen point of a written client column and row, at its scaled place.
+  auto X = [&](int Column) { return G.X + Frame2 + Column * Scale; };
+  auto Y = [&](int Row) { return G.Y + Frame2 + Row * Scale; };
+  MoveTo(900, 800);
+  EXPECT_TRUE(WaitFor([&] { return S->Pixel(X(0), Y(0)) == 0x008000; }, 5s)) << "not painted";
+  EXPECT_EQ(S->Pixel(X(22) + 1, Y(39) + 1), 0x008000u); // the background's last device pixel
+  EXPECT_NE(S->Pixel(X(23), Y(5)), 0x008000u);          // ダブル's scaled left edge
+
+  // Resting on the drawn 右 selects it; the next dwell click is a right click
+  // on the resting pixel.
+  MoveTo(X(158), Y(10));
+  ASSERT_TRUE(WaitFor([&] { return S->Pixel(X(158), Y(2)) == 0xFFFF00; }, 6s))
+      << "the drawn button was not selected";
+  EXPECT_TRUE(Events().empty()) << "a click landed while resting on the toolbar";
+  MoveTo(701, 451);
+  ASSERT_TRUE(WaitEvents(2));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press 3 701 451", "release 3 701 451"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, LinuxToolbarScale,
+                         ::testing::Values(TScaleCase{"QtScaleFactor", {"QT_SCALE_FACTOR=2"}, ""},
+                                           TScaleCase{"XftDpi", {}, "Xft.dpi: 192\n"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

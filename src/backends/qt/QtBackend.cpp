@@ -5,6 +5,7 @@
 #include "ui/Form.h"
 #include "ui/Menu.h"
 #include "ui/Panel.h"
+#include "ui/Scaling.h"
 #include "ui/Timer.h"
 
 #include <QAbstractEventDispatcher>
@@ -203,6 +204,7 @@ struct TQtBackend::TImpl {
     QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, &Context, Changed);
   }
   bool DisplayPending = false;
+  double Scale = 1.0;
 
   void SyncForm(ui::TForm& Form);
   void SyncPanel(TFormWindow& Window, ui::TControl& Control);
@@ -229,7 +231,7 @@ protected:
     }
     const QString Caption = QString::fromStdString(FControl.Caption());
     if (Caption.isEmpty()) return;
-    const QFont Font = ToQFont(FControl.Font());
+    const QFont Font = ToQFont(FControl.ScaledFont());
     const QFontMetrics Metrics(Font);
     P.setFont(Font);
     P.setPen(ToQColor(FControl.Font().Color));
@@ -297,10 +299,12 @@ protected:
     QPainter P(this);
     ui::TFill R{0, 0, width(), height(), ui::clBtnFace};
     std::vector<ui::TFill> Fills;
-    // Outer ring 3D light over dark shadow, then highlight over shadow, then face.
-    ui::Frame3D(Fills, R, 0x80000016, 0x80000015, 1);
-    ui::Frame3D(Fills, R, ui::clBtnHighlight, ui::clBtnShadow, 1);
-    ui::Frame3D(Fills, R, ui::clBtnFace, ui::clBtnFace, FImpl.Owner.FrameWidth() - 2);
+    // Outer ring 3D light over dark shadow, then highlight over shadow, then
+    // face; each ring as wide as one pixel at the display scale.
+    const int Ring = std::max(1, ui::ScaleValue(1, FForm.Scale()));
+    ui::Frame3D(Fills, R, 0x80000016, 0x80000015, Ring);
+    ui::Frame3D(Fills, R, ui::clBtnHighlight, ui::clBtnShadow, Ring);
+    ui::Frame3D(Fills, R, ui::clBtnFace, ui::clBtnFace, FForm.FrameWidth() - 2 * Ring);
     FillAll(P, Fills);
   }
 
@@ -412,10 +416,12 @@ private:
       return;
     }
     QRect Area = rect();
-    if (Control != &FForm)
-      Area = QRect(Client->mapTo(this, QPoint(Control->Left(), Control->Top())),
-                   QSize(Control->Width(), Control->Height()))
+    if (Control != &FForm) {
+      const platform::TRect B = Control->DeviceBounds();
+      Area = QRect(Client->mapTo(this, QPoint(B.Left, B.Top)),
+                   QSize(B.Right - B.Left, B.Bottom - B.Top))
                  .intersected(Client->geometry());
+    }
     QToolTip::showText(E->globalPos(), QString::fromStdString(Control->Hint()), this, Area);
   }
 
@@ -435,7 +441,7 @@ void TQtBackend::TImpl::SyncForm(ui::TForm& Form) {
       SyncPanel(*It->second, *Child);
   }
   TFormWindow& W = *It->second;
-  const int Frame = Owner.FrameWidth();
+  const int Frame = Form.FrameWidth();
   if (W.size() != QSize(Form.Width(), Form.Height()))
     W.resize(std::max(1, Form.Width()), std::max(1, Form.Height()));
   W.RequestMove(QPoint(Form.Left(), Form.Top()));
@@ -457,13 +463,25 @@ void TQtBackend::TImpl::SyncPanel(TFormWindow& Window, ui::TControl& Control) {
   auto [It, Created] = Panels.try_emplace(&Control, nullptr);
   if (Created) It->second = new TPanelWidget(Window.Client, Control);
   QWidget& W = *It->second;
-  const QRect Bounds(Control.Left(), Control.Top(), Control.Width(), Control.Height());
+  const platform::TRect B = Control.DeviceBounds();
+  const QRect Bounds(B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top);
   if (W.geometry() != Bounds) W.setGeometry(Bounds);
   if (W.isVisibleTo(Window.Client) != Control.Visible()) W.setVisible(Control.Visible());
   W.update();
 }
 
 TQtBackend::TQtBackend() : F(new TImpl(*this)) {}
+
+void TQtBackend::SetDisplayScale(double Value) {
+  F->Scale = Value > 0 ? Value : 1.0;
+  for (auto& [Control, Window] : F->Windows)
+    if (auto* Form = dynamic_cast<ui::TForm*>(const_cast<ui::TControl*>(Control)))
+      Form->SetScale(F->Scale);
+}
+
+double TQtBackend::DisplayScale() {
+  return F->Scale;
+}
 
 TQtBackend::~TQtBackend() {
   for (auto& [Control, Window] : F->Windows)

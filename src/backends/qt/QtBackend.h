@@ -28,6 +28,10 @@ public:
 
   std::int64_t Now() override;
   int FrameWidth() override { return 3; }
+  // One scale for every form: Qt's own, which the program switched off
+  // (QtScale.h), applied by the widget layer instead.
+  void SetDisplayScale(double Value);
+  double DisplayScale() override;
   void RunLoop(ui::TApplication& App) override;
   void TimersChanged() override;
   void ControlChanged(ui::TControl& Control) override;
