@@ -5,6 +5,9 @@
 //   WineProbe.exe press-ok MILLISECONDS
 //       waits for a message box, prints "CAPTION\nTEXT", and presses its OK
 //       button, as a user would: the program shows what users get.
+//   WineProbe.exe monitors             "LEFT TOP RIGHT BOTTOM" of each monitor, a line each
+//   WineProbe.exe display-change       tells every top-level window that the display
+//       changed, as Windows does after a change of mode
 //   WineProbe.exe close                asks the toolbar to close, as a task list does
 //   WineProbe.exe end-session          logs off as far as the toolbar sees it:
 //       WM_QUERYENDSESSION, then WM_ENDSESSION when it agreed
@@ -48,6 +51,27 @@ int Toolbar() {
   GetWindowRect(Window, &R);
   std::printf("%ld %ld %ld %ld\n", R.left, R.top, R.right, R.bottom);
   return 0;
+}
+
+BOOL CALLBACK PrintMonitor(HMONITOR, HDC, LPRECT R, LPARAM) {
+  std::printf("%ld %ld %ld %ld\n", R->left, R->top, R->right, R->bottom);
+  return TRUE;
+}
+
+int Monitors() {
+  return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
+}
+
+int DisplayChange() {
+  HDC Screen = GetDC(nullptr);
+  const int Bits = GetDeviceCaps(Screen, BITSPIXEL);
+  ReleaseDC(nullptr, Screen);
+  DWORD_PTR Ignored = 0;
+  const LPARAM Size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  return SendMessageTimeoutW(HWND_BROADCAST, WM_DISPLAYCHANGE, static_cast<WPARAM>(Bits), Size,
+                             SMTO_BLOCK, 10000, &Ignored)
+             ? 0
+             : 1;
 }
 
 int Close() {
@@ -96,9 +120,11 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "toolbar") == 0) return Toolbar();
   if (argc >= 3 && std::strcmp(argv[1], "press-ok") == 0)
     return PressOk(static_cast<DWORD>(std::atol(argv[2])));
+  if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0) return Monitors();
+  if (argc >= 2 && std::strcmp(argv[1], "display-change") == 0) return DisplayChange();
   if (argc >= 2 && std::strcmp(argv[1], "close") == 0) return Close();
   if (argc >= 2 && std::strcmp(argv[1], "end-session") == 0) return EndSession();
-  std::fprintf(stderr,
-               "usage: WineProbe.exe toolbar | press-ok MILLISECONDS | close | end-session\n");
+  std::fprintf(stderr, "usage: WineProbe.exe toolbar | press-ok MILLISECONDS | monitors | "
+                       "display-change | close | end-session\n");
   return 2;
 }

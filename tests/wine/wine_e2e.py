@@ -653,6 +653,34 @@ def case_start_off(t):
     wait_events(t, ["down L 420 320", "up L 420 320"])
 
 
+def case_screen_shrink(t):
+    # OFF: no countdown tick clamps, only the display change does.
+    t.write_settings(**dict(FAST, start="0", xpos="1000", ypos="900"))
+    t.start_target()
+    t.start()
+    check(t.rect[:2] == (1000, 900), f"toolbar at {t.rect[:2]}, expected (1000, 900)")
+    # Xvfb shrinks its screen when its one output takes a smaller mode.
+    for args in (["--newmode", "800x600", "40", "800", "840", "968", "1056", "600", "601",
+                  "605", "628"],
+                 ["--addmode", "screen", "800x600"],
+                 ["--output", "screen", "--mode", "800x600"]):
+        subprocess.run(["xrandr"] + args, env=t.s.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def monitors():
+        _, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "monitors"])
+        return out.split() == ["0", "0", "800", "600"]
+    wait_for(monitors, 5, "Wine did not take the smaller screen in")
+    # Wine takes the new size in but announces no change made outside it;
+    # Windows sends WM_DISPLAYCHANGE to every top-level window, as the probe does.
+    check(t.s.run([os.path.join(t.bin, "WineProbe.exe"), "display-change"])[0] == 0,
+          "the display change could not be sent")
+    width, height = t.rect[2] - t.rect[0], t.rect[3] - t.rect[1]
+    wanted = (800 - width, 600 - height)
+    wait_for(lambda: (r := t.window_rect()) and r[:2] == wanted and r, 2,
+             f"toolbar at {t.window_rect()}, expected it at {wanted} on the 800 x 600 screen")
+
+
 def open_menu(t):
     x, y = t.client_origin()
     t.s.move(x + 10, y + 10)
@@ -703,6 +731,7 @@ CASES = {
     "menu_keyboard": case_menu_keyboard,
     "close_drag_held": case_close_drag_held,
     "end_session_drag_held": case_end_session_drag_held,
+    "screen_shrink": case_screen_shrink,
 }
 
 
