@@ -681,6 +681,41 @@ def case_screen_shrink(t):
              f"toolbar at {t.window_rect()}, expected it at {wanted} on the 800 x 600 screen")
 
 
+def set_dpi(t, dpi):
+    rc, out = t.s.run(["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                       "REG_DWORD", "/d", str(dpi), "/f"])
+    check(rc == 0, f"the DPI could not be set: {out}")
+
+
+def case_scale_two(t):
+    """At 192 DPI the toolbar is drawn twice as large, in place, and clicks where the
+    pointer rests."""
+    set_dpi(t, 192)
+    try:
+        t.write_settings(**dict(FAST, xpos="100", ypos="300"))
+        t.start_target()
+        t.start()
+        check(t.rect[:2] == (100, 300), f"toolbar at {t.rect[:2]}, expected (100, 300)")
+        _, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "client"])
+        client = tuple(int(v) for v in out.split())
+        # The system draws the frame, as wide as it makes it at that DPI, all round.
+        frame = client[0] - t.rect[0]
+        check(client == (100 + frame, 300 + frame, 100 + frame + 440, 300 + frame + 80) and
+              t.rect[2:] == (client[2] + frame, client[3] + frame),
+              f"client area {client} in {t.rect}, expected 440 x 80 inside an even frame")
+        # Resting on the drawn 右 selects it; its face turns yellow at its scaled place.
+        left, width = BUTTONS["right"]
+        x0, y0 = client[:2]
+        t.s.move(x0 + 2 * (left + width // 2), y0 + 40)
+        wait_for(lambda: t.s.screenshot()[x0 + 2 * left + 8, y0 + 6] == YELLOW, 4,
+                 "the drawn button was not selected")
+        check(t.events() == [], f"a click landed while resting on the toolbar: {t.events()}")
+        t.dwell_at(450, 420)
+        wait_events(t, ["down R 450 420", "up R 450 420"])
+    finally:
+        set_dpi(t, 96)
+
+
 def open_menu(t):
     x, y = t.client_origin()
     t.s.move(x + 10, y + 10)
@@ -732,6 +767,7 @@ CASES = {
     "close_drag_held": case_close_drag_held,
     "end_session_drag_held": case_end_session_drag_held,
     "screen_shrink": case_screen_shrink,
+    "scale_two": case_scale_two,
 }
 
 
