@@ -2,6 +2,7 @@
 
 #include "ui/Backend.h"
 #include "ui/Menu.h"
+#include "ui/Scaling.h"
 #include "ui/Timer.h"
 
 #include <algorithm>
@@ -101,15 +102,15 @@ TControl* TApplication::FindControl(platform::TPoint P) const {
   if (P.x < Form->Left() || P.y < Form->Top() || P.x >= Form->Left() + Form->Width() ||
       P.y >= Form->Top() + Form->Height())
     return nullptr;
+  // Device pixels from the client origin, against the children's scaled bounds.
   const int X = P.x - Form->ClientOriginX();
   const int Y = P.y - Form->ClientOriginY();
   if (X >= 0 && Y >= 0 && X < Form->ClientWidth() && Y < Form->ClientHeight()) {
     const auto& Children = Form->Controls();
     for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
       TControl* C = *It;
-      if (C->Visible() && X >= C->Left() && Y >= C->Top() && X < C->Left() + C->Width() &&
-          Y < C->Top() + C->Height())
-        return C;
+      const platform::TRect B = C->DeviceBounds();
+      if (C->Visible() && X >= B.Left && Y >= B.Top && X < B.Right && Y < B.Bottom) return C;
     }
   }
   return Form;
@@ -153,8 +154,14 @@ void TApplication::MouseButton(TMouseButton Button, bool Down, platform::TPoint 
   }
   TControl* Target = FCapture ? FCapture : FindControl(P);
   if (!Target) return;
-  const int X = P.x - Target->ClientOriginX();
-  const int Y = P.y - Target->ClientOriginY();
+  // Handlers get client coordinates in the control's own units: a form's are
+  // device pixels, a child's written units.
+  const bool IsForm = dynamic_cast<TForm*>(Target) != nullptr;
+  const double Scale = IsForm ? 1.0 : Target->Scale();
+  const int DeviceX = P.x - Target->ClientOriginX();
+  const int DeviceY = P.y - Target->ClientOriginY();
+  const int X = UnscaleValue(DeviceX, Scale);
+  const int Y = UnscaleValue(DeviceY, Scale);
   if (Target == FMainForm && !FCapture && !Backend().NativeHitTest()) {
     const std::intptr_t Answer = HitTest(*FMainForm, P);
     if (Answer == HTCAPTION) {
@@ -176,7 +183,9 @@ void TApplication::MouseButton(TMouseButton Button, bool Down, platform::TPoint 
   if (Button == TMouseButton::mbLeft) {
     const bool Captured = FCapture == Target;
     if (Captured) ReleaseCapture();
-    const bool Inside = X >= 0 && Y >= 0 && X < Target->Width() && Y < Target->Height();
+    const platform::TRect B = Target->DeviceBounds();
+    const bool Inside =
+        DeviceX >= 0 && DeviceY >= 0 && DeviceX < B.Right - B.Left && DeviceY < B.Bottom - B.Top;
     if (Captured && Inside && Target->ClickEvents && Target->Enabled())
       Protect([Target] { Target->Click(); });
   }

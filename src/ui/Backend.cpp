@@ -1,6 +1,7 @@
 #include "ui/Backend.h"
 
 #include "ui/Application.h"
+#include "ui/Scaling.h"
 
 #include <cstdio>
 
@@ -26,6 +27,10 @@ TControl* TBackend::IdleLookup(TApplication& App, platform::TPoint Screen) {
   TControl* Found = App.FindControl(Screen);
   if (Found && Found == App.MainForm()) App.HitTest(*App.MainForm(), Screen);
   return Found;
+}
+
+int TBackend::ScaledFrameWidth(double Scale) {
+  return ScaleValue(FrameWidth(), Scale);
 }
 
 TBackend& Backend() {

@@ -21,8 +21,13 @@ public:
 
   // Monotonic milliseconds.
   virtual std::int64_t Now() = 0;
-  // Width of the dialog frame around a form's client area.
+  // Width of the dialog frame around a form's client area at scale 1, and at
+  // a display scale.
   virtual int FrameWidth() { return 3; }
+  virtual int ScaledFrameWidth(double Scale);
+  // The display scale a new form starts with (ui/Scaling.h); its backend may
+  // set another once it knows the form's monitor.
+  virtual double DisplayScale() { return 1.0; }
 
   // Runs until the application is terminated. Each turn: wait for input or the
   // next timer deadline, deliver input through the application's input calls,

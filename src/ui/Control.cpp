@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/Backend.h"
+#include "ui/Scaling.h"
 
 #include <algorithm>
 
@@ -121,12 +122,24 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
+platform::TRect TControl::DeviceBounds() const {
+  const double S = Scale();
+  return {ScaleValue(FLeft, S), ScaleValue(FTop, S), ScaleValue(FLeft + FWidth, S),
+          ScaleValue(FTop + FHeight, S)};
+}
+
+TFont TControl::ScaledFont() const {
+  TFont Out = FFont;
+  Out.Height = ScaleValue(FFont.Height, Scale());
+  return Out;
+}
+
 int TControl::ClientOriginX() const {
-  return FParent ? FParent->ClientOriginX() + FLeft : FLeft;
+  return FParent ? FParent->ClientOriginX() + DeviceBounds().Left : FLeft;
 }
 
 int TControl::ClientOriginY() const {
-  return FParent ? FParent->ClientOriginY() + FTop : FTop;
+  return FParent ? FParent->ClientOriginY() + DeviceBounds().Top : FTop;
 }
 
 } // namespace ui

@@ -1,8 +1,11 @@
 // TControl: a child window or a form. Holds geometry, colours, caption and the
 // events; every visible change is reported to the backend, which only renders.
 // Messages (pointer notifications, hit tests) arrive through Dispatch.
+// A child's bounds and font are in written units; its form's display scale
+// maps them to device pixels (ui/Scaling.h).
 #pragma once
 
+#include "platform/Desktop.h"
 #include "ui/Colors.h"
 #include "ui/Component.h"
 #include "ui/Messages.h"
@@ -97,7 +100,17 @@ public:
   virtual void DoExit();
   virtual void Click();
 
-  // Screen position of the client area's top-left corner.
+  // Display scale of the form the control lies on; 1 without one.
+  virtual double Scale() const { return FParent ? FParent->Scale() : 1.0; }
+  // Bounds in device pixels: a child's within its parent's client area, a
+  // form's on the screen.
+  virtual platform::TRect DeviceBounds() const;
+  // The font at the display scale, for backends.
+  TFont ScaledFont() const;
+  // Has the backend show the control anew (after a change of scale).
+  void Invalidate() { Changed(); }
+
+  // Screen position of the client area's top-left corner, in device pixels.
   virtual int ClientOriginX() const;
   virtual int ClientOriginY() const;
   virtual int ClientWidth() const { return FWidth; }

@@ -2,10 +2,11 @@
 
 #include "ui/Application.h"
 #include "ui/Backend.h"
+#include "ui/Scaling.h"
 
 namespace ui {
 
-TForm::TForm(TComponent* AOwner) : TControl(AOwner) {
+TForm::TForm(TComponent* AOwner) : TControl(AOwner), FScale(Backend().DisplayScale()) {
   SetVisible(false);
   SetColor(clBtnFace);
 }
@@ -14,27 +15,46 @@ TForm::~TForm() {
   DestroyComponents();
 }
 
-int TForm::Frame() const {
-  return Backend().FrameWidth();
+int TForm::FrameWidth() const {
+  return Backend().ScaledFrameWidth(FScale);
 }
 
 int TForm::ClientWidth() const {
-  return Width() - 2 * Frame();
+  return Width() - 2 * FrameWidth();
 }
 int TForm::ClientHeight() const {
-  return Height() - 2 * Frame();
+  return Height() - 2 * FrameWidth();
 }
 void TForm::SetClientWidth(int Value) {
-  SetWidth(Value + 2 * Frame());
+  FWrittenClientWidth = Value;
+  SetWidth(ScaleValue(Value, FScale) + 2 * FrameWidth());
 }
 void TForm::SetClientHeight(int Value) {
-  SetHeight(Value + 2 * Frame());
+  FWrittenClientHeight = Value;
+  SetHeight(ScaleValue(Value, FScale) + 2 * FrameWidth());
 }
 int TForm::ClientOriginX() const {
-  return Left() + Frame();
+  return Left() + FrameWidth();
 }
 int TForm::ClientOriginY() const {
-  return Top() + Frame();
+  return Top() + FrameWidth();
+}
+
+platform::TRect TForm::DeviceBounds() const {
+  return {Left(), Top(), Left() + Width(), Top() + Height()};
+}
+
+void TForm::SetScale(double Value) {
+  if (Value <= 0 || Value == FScale) return;
+  FScale = Value;
+  const int Frame = 2 * FrameWidth();
+  const int W = FWrittenClientWidth < 0 ? Width() : ScaleValue(FWrittenClientWidth, Value) + Frame;
+  const int H =
+      FWrittenClientHeight < 0 ? Height() : ScaleValue(FWrittenClientHeight, Value) + Frame;
+  SetBounds(Left(), Top(), W, H);
+  Invalidate();
+  for (TControl* Child : Controls())
+    Child->Invalidate();
 }
 
 void TForm::CreateParams(TCreateParams& Params) {

@@ -1,5 +1,9 @@
 // TForm: a top-level window. Left, Top, Width and Height are the outer frame in
-// screen pixels; the client area lies inside a frame of the backend's width.
+// device pixels; the client area lies inside a frame of the backend's width.
+// The client size is set in written units and shown times the display scale,
+// which the backend sets for the form's monitor; so are the frame and the
+// children. Width and Height always follow, so screen arithmetic on them
+// stays in device pixels.
 #pragma once
 
 #include "ui/Control.h"
@@ -32,12 +36,21 @@ public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
 
+  // Device pixels.
   int ClientWidth() const override;
   int ClientHeight() const override;
+  // Written units.
   void SetClientWidth(int Value);
   void SetClientHeight(int Value);
   int ClientOriginX() const override;
   int ClientOriginY() const override;
+  platform::TRect DeviceBounds() const override;
+  // Width of the frame around the client area, in device pixels.
+  int FrameWidth() const;
+
+  double Scale() const override { return FScale; }
+  // Lays the form out anew at this scale, its top-left corner in place.
+  void SetScale(double Value);
 
   bool StayOnTop = true;
   bool Scaled = false;
@@ -66,8 +79,10 @@ protected:
   void DoCreate();
 
 private:
-  int Frame() const;
   bool FLoading = true;
+  double FScale;
+  // The written client size, once set: what a change of scale lays out anew.
+  int FWrittenClientWidth = -1, FWrittenClientHeight = -1;
 };
 
 } // namespace ui

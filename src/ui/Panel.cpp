@@ -1,5 +1,9 @@
 #include "ui/Panel.h"
 
+#include "ui/Scaling.h"
+
+#include <algorithm>
+
 namespace ui {
 
 const char* BevelToString(TBevelCut Bevel) {
@@ -48,7 +52,7 @@ std::vector<TFill> PanelFills(const TCustomPanel& Panel, int Width, int Height) 
     if (Cut == TBevelCut::bvNone) continue;
     const bool Raised = Cut == TBevelCut::bvRaised;
     Frame3D(Out, Box, Raised ? clBtnHighlight : clBtnShadow, Raised ? clBtnShadow : clBtnHighlight,
-            Panel.BevelWidth());
+            std::max(1, ScaleValue(Panel.BevelWidth(), Panel.Scale())));
   }
   Out.push_back(Box);
   return Out;

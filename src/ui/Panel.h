@@ -42,7 +42,8 @@ struct TFill {
 // Box shrinks by each ring drawn.
 void Frame3D(std::vector<TFill>& Out, TFill& Box, TColor TopLeft, TColor BottomRight, int Rings);
 
-// A panel of this client size painted: its bevels, outer then inner, then the
+// A panel of this client size (device pixels) painted: its bevels, outer then
+// inner, each as wide as the bevel width at the panel's display scale, then the
 // face in Color, always last (the caption is centred on it) and possibly
 // empty. Backends fill these in order, skipping empty ones.
 std::vector<TFill> PanelFills(const TCustomPanel& Panel, int Width, int Height);

@@ -88,14 +88,16 @@ protected:
   }
 
   // A target under the whole screen, holding the keyboard focus.
-  void StartTarget() {
-    S->Start({TAZU_XTARGET, S->Folder() + "/target.log", "0", "0", "1280", "1024"}, "target.out");
+  void StartTarget(int Width = 1280, int Height = 1024) {
+    S->Start({TAZU_XTARGET, S->Folder() + "/target.log", "0", "0", std::to_string(Width),
+              std::to_string(Height)},
+             "target.out");
     ASSERT_TRUE(WaitFor([&] { return !TargetLines().empty(); }, 10s));
     Target = std::stoul(TargetLines().front().substr(6));
   }
 
-  void StartToolbar() {
-    App = S->Start({TAZUCLICK}, "tazuclick.log");
+  void StartToolbar(const std::vector<std::string>& Environment = {}) {
+    App = S->Start({TAZUCLICK}, "tazuclick.log", Environment);
     ASSERT_TRUE(WaitFor(
         [&] {
           Toolbar = S->FindWindow(Title);
@@ -141,6 +143,15 @@ protected:
     MoveTo(CX(Column), CY(5));
     ASSERT_TRUE(WaitFor([&] { return ClientPixel(Column, 2) == 0xFFFF00; }, 10s))
         << "the button at column " << Column << " was not selected";
+  }
+
+  // Runs a tool of the session to its successful end.
+  void Run(const std::vector<std::string>& Argv) {
+    const pid_t Tool = S->Start(Argv, "tools.log");
+    const auto Status = S->WaitExit(Tool, 10s);
+    ASSERT_TRUE(Status && WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0)
+        << Argv.front() << " failed:\n"
+        << e2e::ReadFile(S->Folder() + "/tools.log");
   }
 
   std::string Settings() { return platform::profile::AnsiToUtf8(e2e::ReadFile(S->SettingsPath())); }
@@ -545,6 +556,126 @@ TEST_P(LinuxToolbarSecondCopy, ItsWarningEndsWithTheSession) {
 INSTANTIATE_TEST_SUITE_P(Signals, LinuxToolbarSecondCopy,
                          ::testing::Values(TSignalCase{"SIGTERM", SIGTERM},
                                            TSignalCase{"SIGHUP", SIGHUP}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Xvfb has one output; RandR monitors split its wide screen in two, as a
+// desk with two monitors side by side reports them.
+TEST_F(LinuxToolbar, AToolbarDraggedToTheSecondMonitorStaysThere) {
+  S = std::make_unique<TXSession>(2560, 1024);
+  ASSERT_NO_FATAL_FAILURE(
+      Run({"xrandr", "--setmonitor", "Left", "1280/339x1024/271+0+0", "screen"}));
+  ASSERT_NO_FATAL_FAILURE(
+      Run({"xrandr", "--setmonitor", "Right", "1280/339x1024/271+1280+0", "none"}));
+  WriteSettings({.X = 1100, .Y = 300});
+  ASSERT_NO_FATAL_FAILURE(StartTarget(2560, 1024));
+  ASSERT_NO_FATAL_FAILURE(StartToolbar());
+  ASSERT_EQ(Origin.X, 1100);
+  MoveTo(CX(10), CY(10));
+  S->Xdo({"mousedown", "1"});
+  MoveTo(CX(200), CY(100));
+  MoveTo(CX(400), CY(200));
+  S->Xdo({"mouseup", "1"});
+  ASSERT_TRUE(WaitFor([&] { return S->Geometry(Toolbar).X == 1490; }, 5s))
+      << "at " << S->Geometry(Toolbar).X;
+  // Dwell clicks on the second monitor: each countdown tick clamps the toolbar.
+  MoveTo(2000, 700);
+  ASSERT_TRUE(WaitEvents(2));
+  MoveTo(2100, 800);
+  ASSERT_TRUE(WaitEvents(4));
+  const auto G = S->Geometry(Toolbar);
+  EXPECT_EQ(G.X, 1490);
+  EXPECT_EQ(G.Y, 490);
+}
+
+struct TShrinkCase {
+  const char* Name;
+  bool On;
+};
+
+void PrintTo(const TShrinkCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarShrink : public LinuxToolbar,
+                           public ::testing::WithParamInterface<TShrinkCase> {};
+
+// Xvfb shrinks its screen when its output is set to a smaller mode, as a
+// monitor unplugged or a resolution changed does.
+TEST_P(LinuxToolbarShrink, AToolbarOutsideAShrunkScreenIsPulledIn) {
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 1000, .Y = 900, .On = GetParam().On}));
+  MoveTo(300, 200);
+  ASSERT_NO_FATAL_FAILURE(Run({"xrandr", "--newmode", "800x600", "40", "800", "840", "968", "1056",
+                               "600", "601", "605", "628"}));
+  ASSERT_NO_FATAL_FAILURE(Run({"xrandr", "--addmode", "screen", "800x600"}));
+  ASSERT_NO_FATAL_FAILURE(Run({"xrandr", "--output", "screen", "--mode", "800x600"}));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const auto G = S->Geometry(Toolbar);
+        return G.X == 800 - G.Width && G.Y == 600 - G.Height;
+      },
+      2s))
+      << "at " << S->Geometry(Toolbar).X << "," << S->Geometry(Toolbar).Y;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LinuxToolbarShrink,
+                         ::testing::Values(TShrinkCase{"ClickingOn", true},
+                                           TShrinkCase{"ClickingOff", false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TScaleCase {
+  const char* Name;
+  std::vector<std::string> Environment;
+  std::string Resources; // for xrdb
+};
+
+void PrintTo(const TScaleCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarScale : public LinuxToolbar, public ::testing::WithParamInterface<TScaleCase> {};
+
+// At display scale 2 the toolbar is drawn twice as large, while its position,
+// the pointer and the clicks stay in device pixels.
+TEST_P(LinuxToolbarScale, IsDrawnAtTheScaleAndKeepsDevicePixels) {
+  const TScaleCase& Case = GetParam();
+  if (!Case.Resources.empty()) {
+    const std::string File = S->Folder() + "/resources";
+    std::ofstream(File) << Case.Resources;
+    ASSERT_NO_FATAL_FAILURE(Run({"xrdb", "-nocpp", "-merge", File}));
+  }
+  WriteSettings({.X = 100, .Y = 300, .Large = true});
+  ASSERT_NO_FATAL_FAILURE(StartTarget());
+  ASSERT_NO_FATAL_FAILURE(StartToolbar(Case.Environment));
+  const int Scale = 2, Frame2 = Frame * Scale;
+  EXPECT_TRUE(WaitFor([&] { return S->Geometry(Toolbar).Width == 452; }, 3s));
+  const auto G = S->Geometry(Toolbar);
+  EXPECT_EQ(G.X, 100);
+  EXPECT_EQ(G.Y, 300);
+  EXPECT_EQ(G.Width, 452);
+  EXPECT_EQ(G.Height, 92);
+  // Screen point of a written client column and row, at its scaled place.
+  auto X = [&](int Column) { return G.X + Frame2 + Column * Scale; };
+  auto Y = [&](int Row) { return G.Y + Frame2 + Row * Scale; };
+  MoveTo(900, 800);
+  EXPECT_TRUE(WaitFor([&] { return S->Pixel(X(0), Y(0)) == 0x008000; }, 5s)) << "not painted";
+  EXPECT_EQ(S->Pixel(X(22) + 1, Y(39) + 1), 0x008000u); // the background's last device pixel
+  EXPECT_NE(S->Pixel(X(23), Y(5)), 0x008000u);          // ダブル's scaled left edge
+
+  // Resting on the drawn 右 selects it; the next dwell click is a right click
+  // on the resting pixel.
+  MoveTo(X(158), Y(10));
+  ASSERT_TRUE(WaitFor([&] { return S->Pixel(X(158), Y(2)) == 0xFFFF00; }, 6s))
+      << "the drawn button was not selected";
+  EXPECT_TRUE(Events().empty()) << "a click landed while resting on the toolbar";
+  MoveTo(701, 451);
+  ASSERT_TRUE(WaitEvents(2));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press 3 701 451", "release 3 701 451"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, LinuxToolbarScale,
+                         ::testing::Values(TScaleCase{"QtScaleFactor", {"QT_SCALE_FACTOR=2"}, ""},
+                                           TScaleCase{"XftDpi", {}, "Xft.dpi: 192\n"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

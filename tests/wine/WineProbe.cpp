@@ -2,9 +2,13 @@
 // UTF-8 on standard output; exit code 0 when it found what it looked for.
 //
 //   WineProbe.exe toolbar              "LEFT TOP RIGHT BOTTOM" of the toolbar window
+//   WineProbe.exe client               the same of its client area, on the screen
 //   WineProbe.exe press-ok MILLISECONDS
 //       waits for a message box, prints "CAPTION\nTEXT", and presses its OK
 //       button, as a user would: the program shows what users get.
+//   WineProbe.exe monitors             "LEFT TOP RIGHT BOTTOM" of each monitor, a line each
+//   WineProbe.exe display-change       tells every top-level window that the display
+//       changed, as Windows does after a change of mode
 //   WineProbe.exe close                asks the toolbar to close, as a task list does
 //   WineProbe.exe end-session          logs off as far as the toolbar sees it:
 //       WM_QUERYENDSESSION, then WM_ENDSESSION when it agreed
@@ -41,13 +45,39 @@ BOOL CALLBACK FindStatic(HWND Child, LPARAM Found) {
   return TRUE;
 }
 
-int Toolbar() {
+int Toolbar(bool ClientArea) {
   HWND Window = FindWindowW(L"TForm", L"TazuClickForm");
   if (!Window) return 1;
   RECT R{};
-  GetWindowRect(Window, &R);
+  if (ClientArea) {
+    GetClientRect(Window, &R);
+    MapWindowPoints(Window, nullptr, reinterpret_cast<POINT*>(&R), 2);
+  } else {
+    GetWindowRect(Window, &R);
+  }
   std::printf("%ld %ld %ld %ld\n", R.left, R.top, R.right, R.bottom);
   return 0;
+}
+
+BOOL CALLBACK PrintMonitor(HMONITOR, HDC, LPRECT R, LPARAM) {
+  std::printf("%ld %ld %ld %ld\n", R->left, R->top, R->right, R->bottom);
+  return TRUE;
+}
+
+int Monitors() {
+  return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
+}
+
+int DisplayChange() {
+  HDC Screen = GetDC(nullptr);
+  const int Bits = GetDeviceCaps(Screen, BITSPIXEL);
+  ReleaseDC(nullptr, Screen);
+  DWORD_PTR Ignored = 0;
+  const LPARAM Size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  return SendMessageTimeoutW(HWND_BROADCAST, WM_DISPLAYCHANGE, static_cast<WPARAM>(Bits), Size,
+                             SMTO_BLOCK, 10000, &Ignored)
+             ? 0
+             : 1;
 }
 
 int Close() {
@@ -93,12 +123,17 @@ int PressOk(DWORD Milliseconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "toolbar") == 0) return Toolbar();
+  // Rectangles in device pixels at any DPI, as the toolbar keeps them.
+  SetProcessDPIAware();
+  if (argc >= 2 && std::strcmp(argv[1], "toolbar") == 0) return Toolbar(false);
+  if (argc >= 2 && std::strcmp(argv[1], "client") == 0) return Toolbar(true);
   if (argc >= 3 && std::strcmp(argv[1], "press-ok") == 0)
     return PressOk(static_cast<DWORD>(std::atol(argv[2])));
+  if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0) return Monitors();
+  if (argc >= 2 && std::strcmp(argv[1], "display-change") == 0) return DisplayChange();
   if (argc >= 2 && std::strcmp(argv[1], "close") == 0) return Close();
   if (argc >= 2 && std::strcmp(argv[1], "end-session") == 0) return EndSession();
-  std::fprintf(stderr,
-               "usage: WineProbe.exe toolbar | press-ok MILLISECONDS | close | end-session\n");
+  std::fprintf(stderr, "usage: WineProbe.exe toolbar | client | press-ok MILLISECONDS | monitors | "
+                       "display-change | close | end-session\n");
   return 2;
 }

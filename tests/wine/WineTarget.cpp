@@ -77,6 +77,8 @@ LRESULT CALLBACK Proc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR CommandLine, int) {
+  // Device pixels at any DPI, like the toolbar: the clicks are recorded where they land.
+  SetProcessDPIAware();
   char* Path = nullptr;
   const long Height = std::strtol(CommandLine, &Path, 10);
   while (*Path == ' ')

@@ -653,6 +653,69 @@ def case_start_off(t):
     wait_events(t, ["down L 420 320", "up L 420 320"])
 
 
+def case_screen_shrink(t):
+    # OFF: no countdown tick clamps, only the display change does.
+    t.write_settings(**dict(FAST, start="0", xpos="1000", ypos="900"))
+    t.start_target()
+    t.start()
+    check(t.rect[:2] == (1000, 900), f"toolbar at {t.rect[:2]}, expected (1000, 900)")
+    # Xvfb shrinks its screen when its one output takes a smaller mode.
+    for args in (["--newmode", "800x600", "40", "800", "840", "968", "1056", "600", "601",
+                  "605", "628"],
+                 ["--addmode", "screen", "800x600"],
+                 ["--output", "screen", "--mode", "800x600"]):
+        subprocess.run(["xrandr"] + args, env=t.s.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def monitors():
+        _, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "monitors"])
+        return out.split() == ["0", "0", "800", "600"]
+    wait_for(monitors, 5, "Wine did not take the smaller screen in")
+    # Wine takes the new size in but announces no change made outside it;
+    # Windows sends WM_DISPLAYCHANGE to every top-level window, as the probe does.
+    check(t.s.run([os.path.join(t.bin, "WineProbe.exe"), "display-change"])[0] == 0,
+          "the display change could not be sent")
+    width, height = t.rect[2] - t.rect[0], t.rect[3] - t.rect[1]
+    wanted = (800 - width, 600 - height)
+    wait_for(lambda: (r := t.window_rect()) and r[:2] == wanted and r, 2,
+             f"toolbar at {t.window_rect()}, expected it at {wanted} on the 800 x 600 screen")
+
+
+def set_dpi(t, dpi):
+    rc, out = t.s.run(["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                       "REG_DWORD", "/d", str(dpi), "/f"])
+    check(rc == 0, f"the DPI could not be set: {out}")
+
+
+def case_scale_two(t):
+    """At 192 DPI the toolbar is drawn twice as large, in place, and clicks where the
+    pointer rests."""
+    set_dpi(t, 192)
+    try:
+        t.write_settings(**dict(FAST, xpos="100", ypos="300"))
+        t.start_target()
+        t.start()
+        check(t.rect[:2] == (100, 300), f"toolbar at {t.rect[:2]}, expected (100, 300)")
+        _, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "client"])
+        client = tuple(int(v) for v in out.split())
+        # The system draws the frame, as wide as it makes it at that DPI, all round.
+        frame = client[0] - t.rect[0]
+        check(client == (100 + frame, 300 + frame, 100 + frame + 440, 300 + frame + 80) and
+              t.rect[2:] == (client[2] + frame, client[3] + frame),
+              f"client area {client} in {t.rect}, expected 440 x 80 inside an even frame")
+        # Resting on the drawn 右 selects it; its face turns yellow at its scaled place.
+        left, width = BUTTONS["right"]
+        x0, y0 = client[:2]
+        t.s.move(x0 + 2 * (left + width // 2), y0 + 40)
+        wait_for(lambda: t.s.screenshot()[x0 + 2 * left + 8, y0 + 6] == YELLOW, 4,
+                 "the drawn button was not selected")
+        check(t.events() == [], f"a click landed while resting on the toolbar: {t.events()}")
+        t.dwell_at(450, 420)
+        wait_events(t, ["down R 450 420", "up R 450 420"])
+    finally:
+        set_dpi(t, 96)
+
+
 def open_menu(t):
     x, y = t.client_origin()
     t.s.move(x + 10, y + 10)
@@ -703,6 +766,8 @@ CASES = {
     "menu_keyboard": case_menu_keyboard,
     "close_drag_held": case_close_drag_held,
     "end_session_drag_held": case_end_session_drag_held,
+    "screen_shrink": case_screen_shrink,
+    "scale_two": case_scale_two,
 }
 
 

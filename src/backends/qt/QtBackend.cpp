@@ -1,11 +1,15 @@
 #include "backends/qt/QtBackend.h"
 
+#include "backends/posix/Locations.h"
+#include "backends/qt/QtScale.h"
+#include "backends/x11/DisplayFacts.h"
 #include "backends/x11/KeepAbove.h"
 #include "platform/Desktop.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Menu.h"
 #include "ui/Panel.h"
+#include "ui/Scaling.h"
 #include "ui/Timer.h"
 
 #include <QAbstractEventDispatcher>
@@ -17,6 +21,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolTip>
@@ -139,7 +144,7 @@ extern "C" void OnSessionEndSignal(int) {
   errno = Saved;
 }
 
-QApplication* StartQt(int& Argc, char** Argv) {
+QApplication* StartQt(int& Argc, char** Argv, double& Scale) {
   // Qt's plain poll loop: it announces the wait only when it will really block,
   // which is when the widget layer's idle step belongs, and wakes for nothing
   // but our timer and input. Not passed on to programs opened from the menu.
@@ -148,7 +153,14 @@ QApplication* StartQt(int& Argc, char** Argv) {
   // Pointer, injection and stacking are X11's: under Wayland, XWayland's.
   const bool SetPlatform = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
   if (SetPlatform) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Qt would scale its windows behind the widget layer's back, leaving them in
+  // units that the pointer and the screen are not in: the layer applies the
+  // scale that Qt would have (QtScale.h) and Qt's own stays off.
+  const x11::TDisplayFacts Facts = x11::ReadDisplayFacts();
+  Scale = QtScaleFactor(posix::ProcessEnv, Facts.XftDpi, Facts.PrimaryScreen);
+  TQtScalingOff ScalingOff;
   auto* Qt = new QApplication(Argc, Argv);
+  ScalingOff.Restore();
   if (SetNoGlib) qunsetenv("QT_NO_GLIB");
   if (SetPlatform) qunsetenv("QT_QPA_PLATFORM");
   return Qt;
@@ -298,6 +310,34 @@ struct TQtBackend::TImpl {
     if (App->Terminated()) QCoreApplication::exit(0);
   }
 
+  // Qt's screens follow RandR: a monitor added, removed, moved or resized.
+  // Several signals come for one change; the forms hear of it once, after Qt
+  // has taken all of it in.
+  void WatchScreens(QObject& Context) {
+    auto Changed = [this, &Context] {
+      if (DisplayPending) return;
+      DisplayPending = true;
+      QTimer::singleShot(0, &Context, [this] {
+        DisplayPending = false;
+        if (App) Guarded([this] { App->DisplayChanged(); });
+      });
+    };
+    auto WatchScreen = [&Context, Changed](QScreen* Screen) {
+      QObject::connect(Screen, &QScreen::geometryChanged, &Context, Changed);
+    };
+    for (QScreen* Screen : QGuiApplication::screens())
+      WatchScreen(Screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, &Context,
+                     [WatchScreen, Changed](QScreen* Screen) {
+                       WatchScreen(Screen);
+                       Changed();
+                     });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, &Context, Changed);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, &Context, Changed);
+  }
+  bool DisplayPending = false;
+  double Scale = 1.0;
+
   void SyncForm(ui::TForm& Form);
   void SyncPanel(TFormWindow& Window, ui::TControl& Control);
 };
@@ -344,7 +384,7 @@ protected:
     }
     const QString Caption = QString::fromStdString(FControl.Caption());
     if (Caption.isEmpty()) return;
-    const QFont Font = ToQFont(FControl.Font());
+    const QFont Font = ToQFont(FControl.ScaledFont());
     const QFontMetrics Metrics(Font);
     P.setFont(Font);
     P.setPen(ToQColor(FControl.Font().Color));
@@ -412,10 +452,12 @@ protected:
     QPainter P(this);
     ui::TFill R{0, 0, width(), height(), ui::clBtnFace};
     std::vector<ui::TFill> Fills;
-    // Outer ring 3D light over dark shadow, then highlight over shadow, then face.
-    ui::Frame3D(Fills, R, 0x80000016, 0x80000015, 1);
-    ui::Frame3D(Fills, R, ui::clBtnHighlight, ui::clBtnShadow, 1);
-    ui::Frame3D(Fills, R, ui::clBtnFace, ui::clBtnFace, FImpl.Owner.FrameWidth() - 2);
+    // Outer ring 3D light over dark shadow, then highlight over shadow, then
+    // face; each ring as wide as one pixel at the display scale.
+    const int Ring = std::max(1, ui::ScaleValue(1, FForm.Scale()));
+    ui::Frame3D(Fills, R, 0x80000016, 0x80000015, Ring);
+    ui::Frame3D(Fills, R, ui::clBtnHighlight, ui::clBtnShadow, Ring);
+    ui::Frame3D(Fills, R, ui::clBtnFace, ui::clBtnFace, FForm.FrameWidth() - 2 * Ring);
     FillAll(P, Fills);
   }
 
@@ -538,10 +580,12 @@ private:
       return;
     }
     QRect Area = rect();
-    if (Control != &FForm)
-      Area = QRect(Client->mapTo(this, QPoint(Control->Left(), Control->Top())),
-                   QSize(Control->Width(), Control->Height()))
+    if (Control != &FForm) {
+      const platform::TRect B = Control->DeviceBounds();
+      Area = QRect(Client->mapTo(this, QPoint(B.Left, B.Top)),
+                   QSize(B.Right - B.Left, B.Bottom - B.Top))
                  .intersected(Client->geometry());
+    }
     QToolTip::showText(E->globalPos(), QString::fromStdString(Control->Hint()), this, Area);
   }
 
@@ -561,7 +605,7 @@ void TQtBackend::TImpl::SyncForm(ui::TForm& Form) {
       SyncPanel(*It->second, *Child);
   }
   TFormWindow& W = *It->second;
-  const int Frame = Owner.FrameWidth();
+  const int Frame = Form.FrameWidth();
   if (W.size() != QSize(Form.Width(), Form.Height()))
     W.resize(std::max(1, Form.Width()), std::max(1, Form.Height()));
   W.RequestMove(QPoint(Form.Left(), Form.Top()));
@@ -583,13 +627,28 @@ void TQtBackend::TImpl::SyncPanel(TFormWindow& Window, ui::TControl& Control) {
   auto [It, Created] = Panels.try_emplace(&Control, nullptr);
   if (Created) It->second = new TPanelWidget(Window.Client, Control);
   QWidget& W = *It->second;
-  const QRect Bounds(Control.Left(), Control.Top(), Control.Width(), Control.Height());
+  const platform::TRect B = Control.DeviceBounds();
+  const QRect Bounds(B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top);
   if (W.geometry() != Bounds) W.setGeometry(Bounds);
   if (W.isVisibleTo(Window.Client) != Control.Visible()) W.setVisible(Control.Visible());
   W.update();
 }
 
-TQtBackend::TQtBackend(int& Argc, char** Argv) : FQt(StartQt(Argc, Argv)), F(new TImpl(*this)) {}
+TQtBackend::TQtBackend(int& Argc, char** Argv)
+    : FQt(StartQt(Argc, Argv, FStartScale)), F(new TImpl(*this)) {
+  SetDisplayScale(FStartScale);
+}
+
+void TQtBackend::SetDisplayScale(double Value) {
+  F->Scale = Value > 0 ? Value : 1.0;
+  for (auto& [Control, Window] : F->Windows)
+    if (auto* Form = dynamic_cast<ui::TForm*>(const_cast<ui::TControl*>(Control)))
+      Form->SetScale(F->Scale);
+}
+
+double TQtBackend::DisplayScale() {
+  return F->Scale;
+}
 
 TQtBackend::~TQtBackend() {
   for (auto& [Control, Window] : F->Windows)
@@ -606,6 +665,8 @@ void TQtBackend::RunLoop(ui::TApplication& App) {
   const auto Connection =
       QObject::connect(QAbstractEventDispatcher::instance(),
                        &QAbstractEventDispatcher::aboutToBlock, [this] { F->AboutToBlock(); });
+  QObject ScreenWatch;
+  F->WatchScreens(ScreenWatch);
   TimersChanged();
   // Registered once the widget layer's statics (the timer queue) exist, so
   // that the hook runs before they are destroyed.

@@ -8,7 +8,9 @@
 // (startSystemMove) with the layer's own move as the fallback, the toolbar kept
 // above other windows where no window manager does, close requests through
 // the form's Close, the end of the session on SIGTERM, SIGHUP and SIGINT, and
-// when Qt ends the process for a broken display connection.
+// when Qt ends the process for a broken display connection, and Qt's screen
+// signals as the layer's display changes. The layer, not Qt, applies the
+// display scale (QtScale.h).
 // Owns the QApplication, on X11 (xcb) always; one per process; UI thread only.
 #pragma once
 
@@ -32,6 +34,10 @@ public:
 
   std::int64_t Now() override;
   int FrameWidth() override { return 3; }
+  // One scale for every form: Qt's own, which the program switched off
+  // (QtScale.h), applied by the widget layer instead.
+  void SetDisplayScale(double Value);
+  double DisplayScale() override;
   void RunLoop(ui::TApplication& App) override;
   void TimersChanged() override;
   void ControlChanged(ui::TControl& Control) override;
@@ -45,6 +51,7 @@ public:
   struct TImpl;
 
 private:
+  double FStartScale = 1.0; // found before Qt starts, so declared before it
   std::unique_ptr<QApplication> FQt;
   std::unique_ptr<TImpl> F;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace platform::win32 {
@@ -24,6 +25,8 @@ const wchar_t* const ApplicationClass = L"TApplication";
 const wchar_t* const FormClass = L"TForm";
 const wchar_t* const ControlClass = L"TCustomPanel";
 constexpr UINT_PTR ModalTimerId = 1;
+constexpr UINT DpiChangedMessage = 0x02E0; // WM_DPICHANGED, Windows 8.1 and later
+constexpr double BaseDpi = 96.0;
 
 TWin32Backend* Self = nullptr;
 
@@ -48,6 +51,19 @@ LRESULT CALLBACK ControlProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam
 LRESULT CALLBACK ApplicationProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (!Self) return DefWindowProcW(Window, Msg, WParam, LParam);
   return Self->ApplicationMessage(Window, Msg, WParam, LParam);
+}
+
+// The per-monitor DPI calls of Windows 10, looked up at run time so that the
+// program still starts on Windows 7, which scales by the system DPI alone.
+template <class F> F User32(const char* Name) {
+  return reinterpret_cast<F>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), Name)));
+}
+
+double WindowScale(HWND Window) {
+  static const auto GetDpiForWindow = User32<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  const UINT Dpi = GetDpiForWindow ? GetDpiForWindow(Window) : 0;
+  return Dpi > 0 ? Dpi / BaseDpi : 0.0;
 }
 
 COLORREF Resolve(ui::TColor Color) {
@@ -128,6 +144,26 @@ int TWin32Backend::FrameWidth() {
   return FFrame;
 }
 
+int TWin32Backend::ScaledFrameWidth(double Scale) {
+  if (Scale == 1.0) return FrameWidth();
+  using TAdjust = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto Adjust = User32<TAdjust>("AdjustWindowRectExForDpi");
+  if (!Adjust) return TBackend::ScaledFrameWidth(Scale);
+  // The system draws the frame: its width at that DPI is the system's.
+  RECT R{0, 0, 100, 100};
+  Adjust(&R, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, FALSE,
+         WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE, static_cast<UINT>(std::lround(Scale * BaseDpi)));
+  return -R.left;
+}
+
+double TWin32Backend::DisplayScale() {
+  // The system DPI until the form's window knows its monitor's.
+  HDC Screen = GetDC(nullptr);
+  const int Dpi = Screen ? GetDeviceCaps(Screen, LOGPIXELSX) : 0;
+  if (Screen) ReleaseDC(nullptr, Screen);
+  return Dpi > 0 ? Dpi / BaseDpi : 1.0;
+}
+
 void* TWin32Backend::Find(const ui::TControl& Control) const {
   auto It = FWindows.find(&Control);
   return It == FWindows.end() ? nullptr : It->second;
@@ -159,6 +195,7 @@ void TWin32Backend::CreateFormWindow(ui::TForm& Form) {
                                 Form.Left(), Form.Top(), Form.Width(), Form.Height(),
                                 H(FApplicationWindow), nullptr, GetModuleHandleW(nullptr), &Form);
   FWindows[&Form] = Window;
+  if (const double Scale = WindowScale(Window); Scale > 0) Form.SetScale(Scale);
   if (Form.StayOnTop)
     SetWindowPos(Window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
@@ -186,10 +223,11 @@ void TWin32Backend::CreateFormWindow(ui::TForm& Form) {
 
 void TWin32Backend::CreateChildWindow(ui::TControl& Control, void* Parent) {
   const std::wstring Caption = Widen(Control.Caption());
+  const TRect B = Control.DeviceBounds();
   HWND Window = CreateWindowExW(0, ControlClass, Caption.c_str(),
                                 WS_CHILD | WS_CLIPSIBLINGS | (Control.Visible() ? WS_VISIBLE : 0),
-                                Control.Left(), Control.Top(), Control.Width(), Control.Height(),
-                                H(Parent), nullptr, GetModuleHandleW(nullptr), &Control);
+                                B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top, H(Parent),
+                                nullptr, GetModuleHandleW(nullptr), &Control);
   FWindows[&Control] = Window;
   // Later controls of the layout lie on top of earlier ones.
   SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -216,9 +254,9 @@ void TWin32Backend::SyncWindow(ui::TControl& Control, void* Window) {
     GetWindowRect(W, &R);
     if (HWND Parent = GetParent(W); Parent && (GetWindowLongW(W, GWL_STYLE) & WS_CHILD))
       MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&R), 2);
-    if (R.left != Control.Left() || R.top != Control.Top() || R.right - R.left != Control.Width() ||
-        R.bottom - R.top != Control.Height())
-      SetWindowPos(W, nullptr, Control.Left(), Control.Top(), Control.Width(), Control.Height(),
+    const TRect B = Control.DeviceBounds();
+    if (R.left != B.Left || R.top != B.Top || R.right != B.Right || R.bottom != B.Bottom)
+      SetWindowPos(W, nullptr, B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     const bool Shown = (GetWindowLongW(W, GWL_STYLE) & WS_VISIBLE) != 0;
     if (Shown != Control.Visible())
@@ -372,6 +410,11 @@ std::intptr_t TWin32Backend::ApplicationMessage(void* Window, unsigned Msg, std:
     if (ui::Application) ui::Application->ProcessTimers();
     return 0;
   }
+  // Sent to every top-level window: this one hears it once for all forms.
+  if (Msg == WM_DISPLAYCHANGE) {
+    if (ui::Application) ui::Application->DisplayChanged();
+    return 0;
+  }
   if (Msg == WM_CLOSE) {
     // Closing the application closes its main form.
     if (ui::Application && ui::Application->MainForm())
@@ -445,6 +488,18 @@ std::intptr_t TWin32Backend::ControlMessage(void* Handle, ui::TControl& Control,
   case WM_WINDOWPOSCHANGED:
     if (Form && !FFinished) ReadBackBounds(*Form, Handle);
     break;
+  case DpiChangedMessage:
+    // Moved to a monitor of another DPI, or its DPI changed: the layout is laid
+    // out anew there, at the place the system suggests.
+    if (Form && !FFinished) {
+      const RECT* Suggested = reinterpret_cast<const RECT*>(LParam);
+      App.Protect([&] {
+        Form->SetScale(LOWORD(WParam) / BaseDpi);
+        Form->SetBounds(Suggested->left, Suggested->top, Form->Width(), Form->Height());
+      });
+      return 0;
+    }
+    break;
   case WM_ENTERSIZEMOVE:
   case WM_ENTERMENULOOP:
     SetModal(true);
@@ -496,7 +551,7 @@ void TWin32Backend::Paint(ui::TControl& Control, void* Window) {
       R = {F.Left, F.Top, F.Right, F.Bottom};
       if (R.right > R.left && R.bottom > R.top) Fill(Dc, R, F.Color);
     }
-    HGDIOBJ Old = SelectObject(Dc, static_cast<HFONT>(FontFor(Control.Font())));
+    HGDIOBJ Old = SelectObject(Dc, static_cast<HFONT>(FontFor(Control.ScaledFont())));
     SetTextColor(Dc, Resolve(Control.Font().Color));
     SetBkMode(Dc, TRANSPARENT);
     SIZE Letter{};

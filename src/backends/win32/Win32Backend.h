@@ -11,6 +11,9 @@
 //    by the system's own move loop, and the new position is read back;
 //  - the idle lookup by WindowFromPoint, which asks the form's hit test;
 //  - mouse buttons, keys and capture routed through TApplication;
+//  - WM_DISPLAYCHANGE as the layer's display change;
+//  - per-monitor DPI (v2): each form's scale is its monitor's DPI / 96
+//    (GetDpiForWindow where the system has it), laid out anew on WM_DPICHANGED;
 //  - message boxes (UTF-16, so captions show whatever the system's code page);
 //  - tooltips from the hints; the popup menu by TrackPopupMenu (UTF-16
 //    captions, access keys, check marks), its command run before Popup returns;
@@ -38,6 +41,8 @@ public:
 
   std::int64_t Now() override;
   int FrameWidth() override;
+  int ScaledFrameWidth(double Scale) override;
+  double DisplayScale() override;
   void RunLoop(ui::TApplication& App) override;
   void TimersChanged() override;
   bool NativeHitTest() override { return true; }

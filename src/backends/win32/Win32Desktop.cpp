@@ -129,6 +129,26 @@ TRect TWin32Desktop::DesktopRect() {
   return {R.left, R.top, R.right, R.bottom};
 }
 
+std::vector<TRect> TWin32Desktop::Monitors() {
+  std::vector<TRect> Out;
+  auto Add = [](HMONITOR Monitor, HDC, LPRECT, LPARAM Data) -> BOOL {
+    MONITORINFO Info{};
+    Info.cbSize = sizeof Info;
+    if (!GetMonitorInfoW(Monitor, &Info)) return TRUE;
+    auto& List = *reinterpret_cast<std::vector<TRect>*>(Data);
+    const RECT& R = Info.rcMonitor;
+    // The system's order, but the primary first.
+    if (Info.dwFlags & MONITORINFOF_PRIMARY)
+      List.insert(List.begin(), {R.left, R.top, R.right, R.bottom});
+    else
+      List.push_back({R.left, R.top, R.right, R.bottom});
+    return TRUE;
+  };
+  ::EnumDisplayMonitors(nullptr, nullptr, Add, reinterpret_cast<LPARAM>(&Out));
+  if (Out.empty()) Out.push_back({0, 0, ScreenWidth(), ScreenHeight()});
+  return Out;
+}
+
 std::string TWin32Desktop::ExpandEnvironmentStrings(const std::string& Source,
                                                     std::size_t BufferSize) {
   std::vector<char> Buffer(BufferSize + 1, '\0');

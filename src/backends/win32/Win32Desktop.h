@@ -32,6 +32,8 @@ public:
   int ScreenWidth() override;
   int ScreenHeight() override;
   TRect DesktopRect() override;
+  // EnumDisplayMonitors, the primary first.
+  std::vector<TRect> Monitors() override;
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;

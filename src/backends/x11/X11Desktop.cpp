@@ -245,29 +245,41 @@ std::string TX11Desktop::ExecutableName() {
   return Self.empty() ? std::string("tazuclick") : fs::path(Self).filename().string();
 }
 
-TRect TX11Desktop::DesktopRect() {
-  // The primary output, else the whole screen: what Windows calls the primary monitor.
-  TRect Out{0, 0, DisplayWidth(F->Dpy, DefaultScreen(F->Dpy)),
-            DisplayHeight(F->Dpy, DefaultScreen(F->Dpy))};
-  if (!F->HaveRandR) return Out;
-  XRRScreenResources* Resources = XRRGetScreenResourcesCurrent(F->Dpy, F->Root);
-  if (!Resources) return Out;
-  const RROutput Primary = XRRGetOutputPrimary(F->Dpy, F->Root);
-  if (Primary) {
-    if (XRROutputInfo* Info = XRRGetOutputInfo(F->Dpy, Resources, Primary)) {
-      if (Info->crtc) {
-        if (XRRCrtcInfo* Crtc = XRRGetCrtcInfo(F->Dpy, Resources, Info->crtc)) {
-          if (Crtc->width > 0 && Crtc->height > 0)
-            Out = {0, 0, static_cast<std::int32_t>(Crtc->width),
-                   static_cast<std::int32_t>(Crtc->height)};
-          XRRFreeCrtcInfo(Crtc);
-        }
+std::vector<TRect> TX11Desktop::Monitors() {
+  // RandR monitors, read at each call: a screen may shrink or gain a monitor at
+  // any time, and Xlib's own screen size is only the one seen at connection.
+  std::vector<TRect> Out;
+  if (F->HaveRandR) {
+    int Count = 0;
+    if (XRRMonitorInfo* List = XRRGetMonitors(F->Dpy, F->Root, True, &Count)) {
+      for (int I = 0; I < Count; ++I) {
+        const XRRMonitorInfo& M = List[I];
+        if (M.width <= 0 || M.height <= 0) continue;
+        const TRect R{M.x, M.y, M.x + M.width, M.y + M.height};
+        // The primary first, as Windows lists it; without one, the server's order.
+        if (M.primary)
+          Out.insert(Out.begin(), R);
+        else
+          Out.push_back(R);
       }
-      XRRFreeOutputInfo(Info);
+      XRRFreeMonitors(List);
     }
   }
-  XRRFreeScreenResources(Resources);
+  if (Out.empty()) {
+    // No monitor set up (no RandR, or every output switched off): the whole screen.
+    ::Window RootReturn = 0;
+    int X = 0, Y = 0;
+    unsigned Width = 0, Height = 0, Border = 0, Depth = 0;
+    XGetGeometry(F->Dpy, F->Root, &RootReturn, &X, &Y, &Width, &Height, &Border, &Depth);
+    Out.push_back({0, 0, static_cast<std::int32_t>(Width), static_cast<std::int32_t>(Height)});
+  }
   return Out;
+}
+
+TRect TX11Desktop::DesktopRect() {
+  // The primary monitor's size: what Windows calls the primary screen.
+  const TRect Primary = Monitors().front();
+  return {0, 0, Primary.Right - Primary.Left, Primary.Bottom - Primary.Top};
 }
 
 int TX11Desktop::ScreenWidth() {

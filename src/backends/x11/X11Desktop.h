@@ -1,10 +1,11 @@
 // The desktop services on X11. Implemented: pointer position (XQueryPointer),
-// injected left and right buttons and Alt_L (XTest), button state, the primary
-// output's size (RandR, else the screen), synchronous sound (libcanberra),
-// "open" through xdg-open, the single-instance flock, profile files, Shift-JIS
-// and %APPDATA% expansion with the process environment. Taking the
-// single-instance lock also releases a left button that a killed copy left
-// held through XTest (found with XInput2). A lost connection raises SIGHUP.
+// injected left and right buttons and Alt_L (XTest), button state, the
+// monitors (RandR monitors, primary first, else the screen) read live at each
+// call, synchronous sound (libcanberra), "open" through xdg-open, the
+// single-instance flock, profile files, Shift-JIS and %APPDATA% expansion with
+// the process environment. Taking the single-instance lock also releases a
+// left button that a killed copy left held through XTest (found with
+// XInput2). A lost connection raises SIGHUP.
 //
 // Paths stay in the file system's own bytes: the "ANSI" strings of paths are
 // passed through unconverted, as the simulated desktop does.
@@ -44,6 +45,7 @@ public:
   int ScreenWidth() override;
   int ScreenHeight() override;
   TRect DesktopRect() override;
+  std::vector<TRect> Monitors() override;
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
