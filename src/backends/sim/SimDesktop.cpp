@@ -110,19 +110,22 @@ bool TSimDesktop::IsDirectory(const std::string& Path) {
 }
 
 bool TSimDesktop::CreateDir(const std::string& Path) {
+  // One level, as %APPDATA% always exists on Windows; never a relative path.
   std::error_code Error;
-  return !Path.empty() && fs::create_directory(Resolve(Path), Error);
+  return fs::path(Path).is_absolute() && fs::create_directory(Path, Error);
 }
 
-std::string TSimDesktop::GetPrivateProfileString(const std::string& Section, const std::string& Key,
-                                                 const std::string& Default,
-                                                 const std::string& FileName) {
-  return profile::GetPrivateProfileString(Section, Key, Default, Resolve(FileName));
+TFileText TSimDesktop::ReadSettingsFile(const std::string& FileName) {
+  if (FConfig.SettingsUnreadable) return {TFileState::Failed, nullptr};
+  return FSettings.Read(FileName);
 }
 
-bool TSimDesktop::WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                            const std::string& Value, const std::string& FileName) {
-  return profile::WritePrivateProfileString(Section, Key, Value, Resolve(FileName));
+bool TSimDesktop::ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
+  return FSettings.Replace(FileName, Text);
+}
+
+void TSimDesktop::RemoveSettingsLeftovers(const std::string& FileName) {
+  FSettings.RemoveLeftovers(FileName);
 }
 
 void TSimDesktop::NoteSettingsWritten(bool Ok) {

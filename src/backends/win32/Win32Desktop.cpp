@@ -152,21 +152,16 @@ bool TWin32Desktop::CreateDir(const std::string& Path) {
   return ::CreateDirectoryA(Path.c_str(), nullptr) != FALSE;
 }
 
-std::string TWin32Desktop::GetPrivateProfileString(const std::string& Section,
-                                                   const std::string& Key,
-                                                   const std::string& Default,
-                                                   const std::string& FileName) {
-  char Buffer[2048];
-  const DWORD Length = ::GetPrivateProfileStringA(Section.c_str(), Key.c_str(), Default.c_str(),
-                                                  Buffer, sizeof Buffer, FileName.c_str());
-  return std::string(Buffer, Length);
+TFileText TWin32Desktop::ReadSettingsFile(const std::string& FileName) {
+  return FSettings.Read(Narrow(ToWide(CP_ACP, FileName)));
 }
 
-bool TWin32Desktop::WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                              const std::string& Value,
-                                              const std::string& FileName) {
-  return ::WritePrivateProfileStringA(Section.c_str(), Key.c_str(), Value.c_str(),
-                                      FileName.c_str()) != FALSE;
+bool TWin32Desktop::ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
+  return FSettings.Replace(Narrow(ToWide(CP_ACP, FileName)), Text);
+}
+
+void TWin32Desktop::RemoveSettingsLeftovers(const std::string& FileName) {
+  FSettings.RemoveLeftovers(Narrow(ToWide(CP_ACP, FileName)));
 }
 
 std::string TWin32Desktop::ToAnsi(const std::string& Utf8) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "profile/ProfileFile.h"
 
 #include <functional>
 
@@ -35,13 +36,15 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
-  std::string GetPrivateProfileString(const std::string& Section, const std::string& Key,
-                                      const std::string& Default,
-                                      const std::string& FileName) override;
-  bool WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                 const std::string& Value, const std::string& FileName) override;
+  TFileText ReadSettingsFile(const std::string& FileName) override;
+  bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
+  void RemoveSettingsLeftovers(const std::string& FileName) override;
+  std::string PathToUtf8(const std::string& Path) override { return FromAnsi(Path); }
   std::string ToAnsi(const std::string& Utf8) override;
   std::string FromAnsi(const std::string& Ansi) override;
+
+private:
+  profile::TProfileFile FSettings;
 };
 
 // UTF-8 to UTF-16 and back, for the W functions.

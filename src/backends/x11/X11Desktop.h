@@ -1,7 +1,7 @@
 // The desktop services on X11. Implemented: pointer position (XQueryPointer),
 // injected left and right buttons and Alt_L (XTest), button state, the primary
 // output's size (RandR, else the screen), synchronous sound (libcanberra),
-// "open" through xdg-open, the single-instance flock, profile files, Shift-JIS
+// "open" through xdg-open, the single-instance flock, the settings file, Shift-JIS
 // and %APPDATA% expansion with the process environment.
 //
 // Paths stay in the file system's own bytes: the "ANSI" strings of paths are
@@ -45,11 +45,9 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
-  std::string GetPrivateProfileString(const std::string& Section, const std::string& Key,
-                                      const std::string& Default,
-                                      const std::string& FileName) override;
-  bool WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                 const std::string& Value, const std::string& FileName) override;
+  TFileText ReadSettingsFile(const std::string& FileName) override;
+  bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
+  void RemoveSettingsLeftovers(const std::string& FileName) override;
   std::string ToAnsi(const std::string& Utf8) override;
   std::string FromAnsi(const std::string& Ansi) override;
   std::string PathToUtf8(const std::string& Path) override { return Path; }
