@@ -296,7 +296,7 @@ private:
         throw EMalformed(C.Line, "'" + C.Name + "' needs an absolute settings folder");
       Any = true;
       if (C.Name == "file") {
-        Text += platform::profile::Utf8ToAnsi(C.Rest) + "\r\n";
+        Text.append(platform::profile::Utf8ToAnsi(C.Rest)).append("\r\n");
       } else if (C.Name == "file-size") {
         const auto Size = static_cast<std::size_t>(Number(C, 0, false));
         if (Size < Text.size())
@@ -336,9 +336,9 @@ private:
       std::size_t Line = std::min<std::size_t>(Size, 100);
       if (Size - Line > 0 && Size - Line < 3) Line = Size - 3;
       if (Line >= 3)
-        Out += ";" + std::string(Line - 3, 'x') + "\r\n";
+        Out.append(";").append(Line - 3, 'x').append("\r\n");
       else
-        Out += Line == 2 ? "\r\n" : "\n";
+        Out.append(Line == 2 ? "\r\n" : "\n");
       Size -= Line;
     }
     return Out;
