@@ -61,6 +61,11 @@ private:
   unsigned FReadCount = 0;
 };
 
+// "/..." on POSIX; "C:\..." or "\\server\share\..." on Windows. Only such a
+// path is ever created, read or written: a relative one would land in
+// whatever folder the program started from.
+bool IsAbsolutePath(const std::string& Path);
+
 // The name of the temporary file that replacements of Target write first.
 std::string TemporaryName(const std::string& Target);
 

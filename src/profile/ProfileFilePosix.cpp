@@ -42,10 +42,6 @@ private:
   int FFd;
 };
 
-bool IsAbsolute(const std::string& Path) {
-  return !Path.empty() && Path.front() == '/';
-}
-
 std::int64_t Nanoseconds(const struct timespec& T) {
   return static_cast<std::int64_t>(T.tv_sec) * 1000000000 + T.tv_nsec;
 }
@@ -152,8 +148,12 @@ bool LinkAs(int Fd, const std::string& Temp) {
 
 } // namespace
 
+bool IsAbsolutePath(const std::string& Path) {
+  return !Path.empty() && Path.front() == '/';
+}
+
 TFileText TProfileFile::Read(const std::string& FileName) {
-  if (!IsAbsolute(FileName)) return {TFileState::Missing, nullptr};
+  if (!IsAbsolutePath(FileName)) return {TFileState::Missing, nullptr};
   struct stat St {};
   if (::stat(FileName.c_str(), &St) != 0) {
     const bool Absent = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
@@ -196,7 +196,7 @@ TFileText TProfileFile::Read(const std::string& FileName) {
 
 bool TProfileFile::Replace(const std::string& FileName, const std::string& Text) {
   // A text the next start could not read would lose every setting in it.
-  if (!IsAbsolute(FileName) || Text.size() > MaxFileBytes) return false;
+  if (!IsAbsolutePath(FileName) || Text.size() > MaxFileBytes) return false;
   const auto Target = ResolveLinks(FileName);
   if (!Target) return false;
 
@@ -252,7 +252,7 @@ bool TProfileFile::Replace(const std::string& FileName, const std::string& Text)
 }
 
 void TProfileFile::RemoveLeftovers(const std::string& FileName) {
-  if (!IsAbsolute(FileName)) return;
+  if (!IsAbsolutePath(FileName)) return;
   std::vector<std::string> Names{FileName};
   if (const auto Target = ResolveLinks(FileName); Target && *Target != FileName)
     Names.push_back(*Target);

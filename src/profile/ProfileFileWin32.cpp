@@ -49,8 +49,6 @@ bool IsSlash(wchar_t C) {
   return C == L'\\' || C == L'/';
 }
 
-// "C:\..." or "\\server\share\...": a relative path would land in whatever
-// folder the program started from.
 bool IsAbsolute(const std::wstring& Path) {
   if (Path.size() >= 3 &&
       ((Path[0] >= L'A' && Path[0] <= L'Z') || (Path[0] >= L'a' && Path[0] <= L'z')) &&
@@ -117,6 +115,10 @@ bool WriteAll(HANDLE File, const std::string& Text) {
 }
 
 } // namespace
+
+bool IsAbsolutePath(const std::string& Path) {
+  return IsAbsolute(Wide(Path));
+}
 
 TFileText TProfileFile::Read(const std::string& FileName) {
   const std::wstring Path = Wide(FileName);

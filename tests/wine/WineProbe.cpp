@@ -5,7 +5,14 @@
 //   WineProbe.exe press-ok MILLISECONDS
 //       waits for a message box, prints "CAPTION\nTEXT", and presses its OK
 //       button, as a user would: the program shows what users get.
+//   WineProbe.exe start-with NAME VALUE PROGRAM
+//       starts PROGRAM (in its own folder) with the variable NAME set to
+//       VALUE, and prints its process id. Wine gives a program started from
+//       Linux the profile's APPDATA whatever the Linux environment says; a
+//       program started from a Windows one inherits that one's environment.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,12 +76,38 @@ int PressOk(DWORD Milliseconds) {
   }
 }
 
+// Arguments in UTF-16: the narrow ones are in the ANSI code page, which
+// cannot hold every name.
+int StartWith() {
+  int Count = 0;
+  LPWSTR* Args = CommandLineToArgvW(GetCommandLineW(), &Count);
+  if (!Args || Count != 5) return 2;
+  const std::wstring Program = Args[4];
+  const bool Set = SetEnvironmentVariableW(Args[2], Args[3]) != FALSE;
+  LocalFree(Args);
+  if (!Set) return 1;
+  std::wstring Folder = Program.substr(0, Program.find_last_of(L"\\/"));
+  std::wstring CommandLine = L"\"" + Program + L"\"";
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof Startup;
+  PROCESS_INFORMATION Process{};
+  if (!CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      Folder.c_str(), &Startup, &Process))
+    return 1;
+  std::printf("%lu\n", Process.dwProcessId);
+  CloseHandle(Process.hThread);
+  CloseHandle(Process.hProcess);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "toolbar") == 0) return Toolbar();
   if (argc >= 3 && std::strcmp(argv[1], "press-ok") == 0)
     return PressOk(static_cast<DWORD>(std::atol(argv[2])));
-  std::fprintf(stderr, "usage: WineProbe.exe toolbar | press-ok MILLISECONDS\n");
+  if (argc >= 2 && std::strcmp(argv[1], "start-with") == 0) return StartWith();
+  std::fprintf(stderr, "usage: WineProbe.exe toolbar | press-ok MILLISECONDS | start-with NAME "
+                       "VALUE PROGRAM\n");
   return 2;
 }

@@ -112,7 +112,7 @@ bool TSimDesktop::IsDirectory(const std::string& Path) {
 bool TSimDesktop::CreateDir(const std::string& Path) {
   // One level, as %APPDATA% always exists on Windows; never a relative path.
   std::error_code Error;
-  return fs::path(Path).is_absolute() && fs::create_directory(Path, Error);
+  return profile::IsAbsolutePath(Path) && fs::create_directory(Path, Error);
 }
 
 TFileText TSimDesktop::ReadSettingsFile(const std::string& FileName) {

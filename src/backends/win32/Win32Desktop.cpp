@@ -131,37 +131,40 @@ TRect TWin32Desktop::DesktopRect() {
 
 std::string TWin32Desktop::ExpandEnvironmentStrings(const std::string& Source,
                                                     std::size_t BufferSize) {
-  std::vector<char> Buffer(BufferSize + 1, '\0');
-  const DWORD Needed =
-      ::ExpandEnvironmentStringsA(Source.c_str(), Buffer.data(), static_cast<DWORD>(BufferSize));
+  // Wide, so that a user name outside the ANSI code page survives: the A
+  // function would turn "José" into "Jose" under code page 932.
+  std::vector<wchar_t> Buffer(BufferSize + 1, L'\0');
+  const DWORD Needed = ::ExpandEnvironmentStringsW(Widen(Source).c_str(), Buffer.data(),
+                                                   static_cast<DWORD>(BufferSize));
   // A result that does not fit leaves the buffer undefined: keep the path unexpanded.
   if (Needed == 0 || Needed > BufferSize) return Source;
-  return Buffer.data();
+  return Narrow(Buffer.data());
 }
 
 bool TWin32Desktop::IsDirectory(const std::string& Path) {
-  // The path comes from an A function, so it is in the system's code page.
   WIN32_FIND_DATAW Data{};
-  const HANDLE Find = ::FindFirstFileW(ToWide(CP_ACP, Path).c_str(), &Data);
+  const HANDLE Find = ::FindFirstFileW(Widen(Path).c_str(), &Data);
   if (Find == INVALID_HANDLE_VALUE) return false;
   ::FindClose(Find);
   return (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool TWin32Desktop::CreateDir(const std::string& Path) {
-  return ::CreateDirectoryA(Path.c_str(), nullptr) != FALSE;
+  // An unexpanded "%appdata%\Tazu" would be made in the current folder.
+  if (!profile::IsAbsolutePath(Path)) return false;
+  return ::CreateDirectoryW(Widen(Path).c_str(), nullptr) != FALSE;
 }
 
 TFileText TWin32Desktop::ReadSettingsFile(const std::string& FileName) {
-  return FSettings.Read(Narrow(ToWide(CP_ACP, FileName)));
+  return FSettings.Read(FileName);
 }
 
 bool TWin32Desktop::ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
-  return FSettings.Replace(Narrow(ToWide(CP_ACP, FileName)), Text);
+  return FSettings.Replace(FileName, Text);
 }
 
 void TWin32Desktop::RemoveSettingsLeftovers(const std::string& FileName) {
-  FSettings.RemoveLeftovers(Narrow(ToWide(CP_ACP, FileName)));
+  FSettings.RemoveLeftovers(FileName);
 }
 
 std::string TWin32Desktop::ToAnsi(const std::string& Utf8) {

@@ -1,7 +1,10 @@
 // The desktop services on the Win32 API, with the calls and arguments the
-// toolbar's logic names. Profile, mutex, sound and shell calls take the ANSI
-// (A) functions. ToAnsi/FromAnsi convert to and from Shift-JIS (code
-// page 932), which the settings file is written in on any system.
+// toolbar's logic names. Mutex, sound and shell calls take the ANSI (A)
+// functions. Paths are UTF-8 and go to the wide (W) functions, so that any
+// user name works; the settings file is read and replaced whole by the same
+// profile code as on Linux, atomically. ToAnsi/FromAnsi convert to and from
+// Shift-JIS (code page 932), which the settings file is written in on any
+// system.
 //
 // Implemented: every service of TDesktop. UI thread only.
 #pragma once
@@ -39,7 +42,6 @@ public:
   TFileText ReadSettingsFile(const std::string& FileName) override;
   bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
   void RemoveSettingsLeftovers(const std::string& FileName) override;
-  std::string PathToUtf8(const std::string& Path) override { return FromAnsi(Path); }
   std::string ToAnsi(const std::string& Utf8) override;
   std::string FromAnsi(const std::string& Ansi) override;
 

@@ -224,8 +224,7 @@ bool TX11Desktop::IsDirectory(const std::string& Path) {
 }
 
 bool TX11Desktop::CreateDir(const std::string& Path) {
-  // A relative path would land in whatever folder the program started from.
-  if (Path.empty() || Path.front() != '/') return false;
+  if (!profile::IsAbsolutePath(Path)) return false;
   // %APPDATA% always exists on Windows; XDG_CONFIG_HOME need not on a fresh
   // account, and is then made private (0700), as the XDG rules ask.
   const fs::path Parent = fs::path(Path).parent_path();
