@@ -49,8 +49,9 @@ public:
 };
 
 const std::set<std::string> SetupCommands = {
-    "screen", "env",       "cwd",       "pointer",         "sound-ms",  "other-instance",
-    "file",   "file-size", "file-kind", "file-unreadable", "file-link", "file-extra"};
+    "screen",         "env",        "cwd",           "pointer",   "sound-ms",
+    "other-instance", "file",       "file-size",     "file-kind", "file-unreadable",
+    "file-link",      "file-extra", "file-no-memory"};
 const std::set<std::string> MenuItems = {"Time05", "Time1", "Time2", "Time3", "Time4",  "Time5",
                                          "Time6",  "Time7", "Time8", "Time9", "Oikake", "Sound",
                                          "Hyouji", "Web",   "Help1", "ON",    "OFF",    "Ver"};
@@ -113,6 +114,9 @@ std::vector<TCommand> Parse(std::istream& In) {
     } else if (C.Name == "file-size") {
       Want(1);
       Number(C, 0, false);
+    } else if (C.Name == "file-no-memory") {
+      Want(1);
+      if (Number(C, 0, false) < 1) throw EMalformed(Line, "'file-no-memory' counts from 1");
     } else if (C.Name == "file-kind") {
       Want(1);
       if (C.Args[0] != "fifo" && C.Args[0] != "folder" && C.Args[0] != "socket")
@@ -280,6 +284,8 @@ private:
       Config.OtherInstance = true;
     } else if (C.Name == "file-unreadable") {
       Config.SettingsUnreadable = true;
+    } else if (C.Name == "file-no-memory") {
+      Config.SettingsNoMemoryFromRead = Number(C, 0, false);
     }
   }
 
@@ -291,7 +297,8 @@ private:
     bool Any = false;
     for (std::size_t I = 0; I < Start; ++I) {
       const TCommand& C = FCommands[I];
-      if (C.Name.rfind("file", 0) != 0 || C.Name == "file-unreadable") continue;
+      if (C.Name.rfind("file", 0) != 0 || C.Name == "file-unreadable" || C.Name == "file-no-memory")
+        continue;
       if (FSettingsFolder.empty())
         throw EMalformed(C.Line, "'" + C.Name + "' needs an absolute settings folder");
       Any = true;

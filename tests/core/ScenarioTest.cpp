@@ -106,6 +106,7 @@ TEST(ScenarioFormat, MalformedScriptsAreRefusedNamingTheLine) {
       {"start\nfile x\n", "line 2: 'file' must come before 'start'"},
       {"file-link\nstart\n", "line 1:"},
       {"files\nstart\n", "line 1:"},
+      {"file-no-memory 0\nstart\n", "line 1: 'file-no-memory' counts from 1"},
       {"file x\nfile y\nfile-size 3\nstart\n", "line 3:"},
       {"env APPDATA\nfile [S]\nstart\n", "line 2: 'file' needs an absolute settings folder"},
   };

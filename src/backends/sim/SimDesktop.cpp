@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace platform::sim {
@@ -116,6 +117,9 @@ bool TSimDesktop::CreateDir(const std::string& Path) {
 }
 
 TFileText TSimDesktop::ReadSettingsFile(const std::string& FileName) {
+  ++FSettingsReads;
+  if (FConfig.SettingsNoMemoryFromRead > 0 && FSettingsReads >= FConfig.SettingsNoMemoryFromRead)
+    throw std::bad_alloc();
   if (FConfig.SettingsUnreadable) return {TFileState::Failed, nullptr};
   return FSettings.Read(FileName);
 }

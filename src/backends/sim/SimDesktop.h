@@ -31,8 +31,11 @@ struct TSimConfig {
   TPoint Pointer;
   std::uint32_t SoundMilliseconds = 0;
   bool OtherInstance = false;
-  // Reading the settings file fails, as on an I/O error or with no memory left.
+  // Reading the settings file fails, as on an I/O error.
   bool SettingsUnreadable = false;
+  // From this read of the settings file on (1 for the first), reading runs
+  // out of memory (std::bad_alloc); 0 for never.
+  int SettingsNoMemoryFromRead = 0;
 };
 
 class TSimDesktop final : public TDesktop, public ui::TBackend {
@@ -104,6 +107,7 @@ private:
   bool FMutexTaken = false;
   std::map<const ui::TControl*, TPoint> FPositions;
   profile::TProfileFile FSettings;
+  int FSettingsReads = 0;
 };
 
 // Text in double quotes with " and \ escaped, as the trace prints it.
