@@ -114,6 +114,9 @@ public:
   // Replaces the whole file at once, creating it when absent (not its folder);
   // false when refused, the file then as it was.
   virtual bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) = 0;
+  // Whether a replacement would be let through, short of writing: a save
+  // that changes nothing still fails where any other would be refused.
+  virtual bool SettingsFileWritable(const std::string& FileName) = 0;
   // Clears what replacements killed midway left beside the file.
   virtual void RemoveSettingsLeftovers(const std::string& FileName) = 0;
   // Observation point for recorders: a load or save of the settings ended with

@@ -30,7 +30,8 @@ bool WritePrivateProfileString(std::string_view Section, std::string_view Key,
   if (Got.State == TFileState::TooLarge || Got.State == TFileState::Failed) return false;
   std::string Text = Got.State == TFileState::Read ? *Got.Text : std::string();
   const auto Edit = PlanWrite(Text, Section, Key, Value);
-  if (!Edit && Got.State == TFileState::Read) return true;
+  // Nothing to write; a file that cannot be written is refused all the same.
+  if (!Edit && Got.State == TFileState::Read) return File.Writable(FileName);
   if (Edit) ApplyEdit(Text, *Edit);
   return File.Replace(FileName, Text);
 }

@@ -46,6 +46,9 @@ public:
   TFileText Read(const std::string& FileName);
   // False when refused, with the file left as it was.
   bool Replace(const std::string& FileName, const std::string& Text);
+  // Whether Replace would be let through to what the path names now, short
+  // of writing (it may still fail writing).
+  bool Writable(const std::string& FileName);
   // Removes the temporary files that killed replacements left beside the file.
   void RemoveLeftovers(const std::string& FileName);
 

@@ -146,6 +146,32 @@ bool LinkAs(int Fd, const std::string& Temp) {
   return false;
 }
 
+// Where a replacement of FileName goes, and what is there now; nothing when
+// a replacement is refused.
+struct TWriteTarget {
+  std::string Path;
+  bool Exists = false;
+  struct stat Status {};
+};
+
+std::optional<TWriteTarget> WriteTarget(const std::string& FileName) {
+  if (!IsAbsolutePath(FileName)) return std::nullopt;
+  auto Path = ResolveLinks(FileName);
+  if (!Path) return std::nullopt;
+  TWriteTarget T{std::move(*Path)};
+  T.Exists = ::stat(T.Path.c_str(), &T.Status) == 0;
+  if (!T.Exists) {
+    if (errno == ENOENT) return T;
+    return std::nullopt;
+  }
+  // Root may write anywhere, so the owner-write bit stands for the
+  // read-only attribute a user can set on the file.
+  const mode_t Mode = T.Status.st_mode;
+  if (!S_ISREG(Mode) || (Mode & S_IWUSR) == 0 || TooLarge(T.Status)) return std::nullopt;
+  if (::access(T.Path.c_str(), W_OK) != 0) return std::nullopt;
+  return T;
+}
+
 } // namespace
 
 bool IsAbsolutePath(const std::string& Path) {
@@ -194,28 +220,24 @@ TFileText TProfileFile::Read(const std::string& FileName) {
   return {TFileState::Read, FText};
 }
 
+bool TProfileFile::Writable(const std::string& FileName) {
+  return WriteTarget(FileName).has_value();
+}
+
 bool TProfileFile::Replace(const std::string& FileName, const std::string& Text) {
   // A text the next start could not read would lose every setting in it.
-  if (!IsAbsolutePath(FileName) || Text.size() > MaxFileBytes) return false;
-  const auto Target = ResolveLinks(FileName);
-  if (!Target) return false;
-
-  struct stat St {};
-  const bool Exists = ::stat(Target->c_str(), &St) == 0;
-  if (Exists) {
-    // Root may write anywhere, so the owner-write bit stands for the
-    // read-only attribute a user can set on the file.
-    if (!S_ISREG(St.st_mode) || (St.st_mode & S_IWUSR) == 0 || TooLarge(St)) return false;
-    if (::access(Target->c_str(), W_OK) != 0) return false;
-  } else if (errno != ENOENT) {
-    return false;
-  }
-  const TFd Folder(::open(FolderOf(*Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (Text.size() > MaxFileBytes) return false;
+  auto Found = WriteTarget(FileName);
+  if (!Found) return false;
+  const std::string& Target = Found->Path;
+  const bool Exists = Found->Exists;
+  struct stat St = Found->Status;
+  const TFd Folder(::open(FolderOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!Folder.Valid()) return false;
 
   const mode_t Mode = Exists ? (St.st_mode & 07777) : 0666;
-  const std::string Temp = TemporaryName(*Target);
-  TFd Fd(::open(FolderOf(*Target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, Mode));
+  const std::string Temp = TemporaryName(Target);
+  TFd Fd(::open(FolderOf(Target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, Mode));
   bool Named = false; // Temp names our file, to be removed on failure
   if (!Fd.Valid()) {
     // File systems without unnamed files.
@@ -239,7 +261,7 @@ bool TProfileFile::Replace(const std::string& FileName, const std::string& Text)
   Ok = Ok && ::fsync(Fd.Get()) == 0;
   if (Ok && !Named) Named = Ok = LinkAs(Fd.Get(), Temp);
   Ok = Fd.Close() && Ok;
-  Ok = Ok && ::rename(Temp.c_str(), Target->c_str()) == 0;
+  Ok = Ok && ::rename(Temp.c_str(), Target.c_str()) == 0;
   if (!Ok) {
     if (Named) ::unlink(Temp.c_str());
     return false;
@@ -247,7 +269,7 @@ bool TProfileFile::Replace(const std::string& FileName, const std::string& Text)
   // Makes the rename itself durable; not every file system allows it.
   ::fsync(Folder.Get());
 
-  if (::stat(Target->c_str(), &St) == 0) Remember(FileName, StampOf(St), Text);
+  if (::stat(Target.c_str(), &St) == 0) Remember(FileName, StampOf(St), Text);
   return true;
 }
 

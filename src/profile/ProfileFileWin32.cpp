@@ -114,6 +114,44 @@ bool WriteAll(HANDLE File, const std::string& Text) {
   return true;
 }
 
+// Where a replacement of FileName goes, with the attributes the new file
+// takes over; nothing when a replacement is refused.
+struct TWriteTarget {
+  std::wstring Path;
+  DWORD Keep = 0;
+};
+
+std::optional<TWriteTarget> WriteTarget(const std::string& FileName) {
+  TWriteTarget T{Wide(FileName)};
+  if (!IsAbsolute(T.Path)) return std::nullopt;
+  const DWORD Attributes = ::GetFileAttributesW(T.Path.c_str());
+  if (Attributes == INVALID_FILE_ATTRIBUTES) {
+    // (A dangling link has attributes of its own, and fails to open below.)
+    if (!IsAbsentError(::GetLastError())) return std::nullopt;
+    const DWORD Folder = ::GetFileAttributesW(FolderOf(T.Path).c_str());
+    if (Folder == INVALID_FILE_ATTRIBUTES || !(Folder & FILE_ATTRIBUTE_DIRECTORY))
+      return std::nullopt;
+    return T;
+  }
+  if (Attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return std::nullopt;
+  THandleOwner File(OpenExisting(T.Path, GENERIC_READ));
+  if (!File.Valid() || ::GetFileType(File.Get()) != FILE_TYPE_DISK) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION Info{};
+  if (!::GetFileInformationByHandle(File.Get(), &Info)) return std::nullopt;
+  if (StampOf(Info).Size > MaxFileBytes) return std::nullopt;
+  if (Info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+    return std::nullopt;
+  // A link stays a link: its target is what gets replaced.
+  if (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    auto Final = FinalPath(File.Get());
+    if (!Final) return std::nullopt;
+    T.Path = std::move(*Final);
+  }
+  T.Keep = Info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  return T;
+}
+
 } // namespace
 
 bool IsAbsolutePath(const std::string& Path) {
@@ -162,36 +200,17 @@ TFileText TProfileFile::Read(const std::string& FileName) {
   return {TFileState::Read, FText};
 }
 
+bool TProfileFile::Writable(const std::string& FileName) {
+  return WriteTarget(FileName).has_value();
+}
+
 bool TProfileFile::Replace(const std::string& FileName, const std::string& Text) {
   // A text the next start could not read would lose every setting in it.
-  std::wstring Target = Wide(FileName);
-  if (!IsAbsolute(Target) || Text.size() > MaxFileBytes) return false;
-
-  DWORD Keep = 0; // attributes the new file takes over
-  const DWORD Attributes = ::GetFileAttributesW(Target.c_str());
-  const bool Exists = Attributes != INVALID_FILE_ATTRIBUTES;
-  if (Exists) {
-    if (Attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
-    THandleOwner File(OpenExisting(Target, GENERIC_READ));
-    if (!File.Valid() || ::GetFileType(File.Get()) != FILE_TYPE_DISK) return false;
-    BY_HANDLE_FILE_INFORMATION Info{};
-    if (!::GetFileInformationByHandle(File.Get(), &Info)) return false;
-    if (StampOf(Info).Size > MaxFileBytes) return false;
-    if (Info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
-    // A link stays a link: its target is what gets replaced.
-    if (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-      const auto Final = FinalPath(File.Get());
-      if (!Final) return false;
-      Target = *Final;
-    }
-    Keep = Info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-  } else {
-    // (A dangling link has attributes of its own, and fails to open above.)
-    if (!IsAbsentError(::GetLastError())) return false;
-    const DWORD Folder = ::GetFileAttributesW(FolderOf(Target).c_str());
-    if (Folder == INVALID_FILE_ATTRIBUTES || !(Folder & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  }
+  if (Text.size() > MaxFileBytes) return false;
+  const auto Found = WriteTarget(FileName);
+  if (!Found) return false;
+  const std::wstring& Target = Found->Path;
+  const DWORD Keep = Found->Keep;
 
   // Shared with nobody while it is written, so two writers never mix bytes.
   const std::wstring Temp = Target + L".tmp"; // as TemporaryName names it

@@ -113,8 +113,14 @@ void TMemIniFile::UpdateFile() {
   // Writing over a file that could not be read would lose what it holds.
   if (FState == TFileState::TooLarge || FState == TFileState::Failed)
     throw EIniFileException::WriteRefused(FFileName);
+  // Nothing to write; but a file that cannot be written is reported as
+  // refused all the same, as a write of the same value would be.
+  if (FState == TFileState::Read && (!FChanged || *FChanged == *FRead)) {
+    if (!platform::Desktop().SettingsFileWritable(FFileName))
+      throw EIniFileException::WriteRefused(FFileName);
+    return;
+  }
   // A missing file is created even when the text is empty, as a write does.
-  if (FState == TFileState::Read && (!FChanged || *FChanged == *FRead)) return;
   if (!platform::Desktop().ReplaceSettingsFile(FFileName, Text()))
     throw EIniFileException::WriteRefused(FFileName);
   FState = TFileState::Read;

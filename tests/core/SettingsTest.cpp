@@ -251,6 +251,18 @@ TEST_F(SettingsTest, ReadOnlyFileIsAppliedAndReported) {
   EXPECT_EQ(ReadFile(), Crlf({Timer, "Timer=10"}));
 }
 
+// The load's write changes nothing here, yet start-up reports the
+// write-protected file, as a write of the same value would fail.
+TEST_F(SettingsTest, ReadOnlyFileIsReportedAtStartEvenWhenNothingChanges) {
+  WriteFile(FirstRunFile);
+  fs::permissions(File, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string Trace = Run("move 645 520\nwait 100\nmove 646 520\nwait 100\n");
+  EXPECT_TRUE(Has(Trace, "0 save failed\n0 msgbox")) << Trace;
+  EXPECT_FALSE(Has(Trace, "100 msgbox")) << Trace;
+  EXPECT_FALSE(Has(Trace, "save ok")) << Trace;
+  EXPECT_EQ(ReadFile(), FirstRunFile);
+}
+
 TEST_F(SettingsTest, ExitWithOffStartsTheNextRunOff) {
   const std::string First = Run("menu OFF\nwait 1000\n");
   EXPECT_TRUE(Has(First, "0 save ok\n0 exit 0\n0 save ok\n")) << First;

@@ -355,6 +355,9 @@ TEST_F(ProfileFileTest, ReadOnlyFileIsRefused) {
   ASSERT_EQ(::chmod(File.c_str(), 0444), 0);
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", File));
   EXPECT_FALSE(WritePrivateProfileString("T", "k", "2", File));
+  // Also when the value is already there: nothing to write, still refused.
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "1", File));
+  EXPECT_FALSE(TProfileFile().Writable(File));
   EXPECT_EQ(Get(File), Before);
   EXPECT_EQ(Mode(File), 0444u);
   EXPECT_EQ(Listing(), std::set<std::string>{"TazuClick.ini"});

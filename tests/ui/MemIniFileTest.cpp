@@ -130,6 +130,16 @@ TEST_F(MemIniFileTest, NoChangeWritesNothingAndAnUnchangedFileIsNotReadAgain) {
   EXPECT_EQ(Watch.Count(IN_OPEN, "TazuClick.ini"), Opens + 1);
 }
 
+TEST_F(MemIniFileTest, ReadOnlyFileIsRefusedEvenWhenNothingChanges) {
+  Put(File, KeyByKey(""));
+  fs::permissions(File, fs::perms::owner_read);
+  ui::TMemIniFile Ini(File);
+  for (const TWrite& W : Writes)
+    Ini.WriteString(W.Section, W.Key, W.Value);
+  EXPECT_THROW(Ini.UpdateFile(), ui::EIniFileException);
+  EXPECT_EQ(Get(File), KeyByKey(""));
+}
+
 struct TRefusal {
   const char* Name;
   std::function<void(const std::string& File)> Make;

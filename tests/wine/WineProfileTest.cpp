@@ -174,6 +174,8 @@ void ReadOnlyFileIsRefused(const std::string& File) {
   SetFileAttributesW(Wide(File).c_str(), FILE_ATTRIBUTE_READONLY);
   TProfileFile Profile;
   CHECK(!Profile.Replace(File, "[S]\r\nk=2\r\n"));
+  CHECK(!Profile.Writable(File));
+  CHECK(!platform::profile::WritePrivateProfileString("S", "k", "1", File));
   CHECK(Get(File) == "[S]\r\nk=1\r\n");
   CHECK(!Exists(File + ".tmp"));
   Remove(File);

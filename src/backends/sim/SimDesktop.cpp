@@ -128,6 +128,10 @@ bool TSimDesktop::ReplaceSettingsFile(const std::string& FileName, const std::st
   return FSettings.Replace(FileName, Text);
 }
 
+bool TSimDesktop::SettingsFileWritable(const std::string& FileName) {
+  return FSettings.Writable(FileName);
+}
+
 void TSimDesktop::RemoveSettingsLeftovers(const std::string& FileName) {
   FSettings.RemoveLeftovers(FileName);
 }

@@ -82,6 +82,7 @@ public:
   bool CreateDir(const std::string& Path) override;
   TFileText ReadSettingsFile(const std::string& FileName) override;
   bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
+  bool SettingsFileWritable(const std::string& FileName) override;
   void RemoveSettingsLeftovers(const std::string& FileName) override;
   void NoteSettingsWritten(bool Ok) override;
   std::string ToAnsi(const std::string& Utf8) override;

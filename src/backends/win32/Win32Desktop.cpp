@@ -163,6 +163,10 @@ bool TWin32Desktop::ReplaceSettingsFile(const std::string& FileName, const std::
   return FSettings.Replace(FileName, Text);
 }
 
+bool TWin32Desktop::SettingsFileWritable(const std::string& FileName) {
+  return FSettings.Writable(FileName);
+}
+
 void TWin32Desktop::RemoveSettingsLeftovers(const std::string& FileName) {
   FSettings.RemoveLeftovers(FileName);
 }

@@ -247,6 +247,10 @@ bool TX11Desktop::ReplaceSettingsFile(const std::string& FileName, const std::st
   return F->Settings.Replace(FileName, Text);
 }
 
+bool TX11Desktop::SettingsFileWritable(const std::string& FileName) {
+  return F->Settings.Writable(FileName);
+}
+
 void TX11Desktop::RemoveSettingsLeftovers(const std::string& FileName) {
   F->Settings.RemoveLeftovers(FileName);
 }
