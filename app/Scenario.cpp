@@ -1,21 +1,31 @@
 #include "Scenario.h"
 
 #include "TazuClickMain.h"
+#include "backends/posix/Paths.h"
 #include "backends/sim/SimDesktop.h"
 #include "core/Clickmain.h"
 #include "ui/Application.h"
 #include "ui/Timer.h"
 
+#include "profile/ShiftJis.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -38,11 +48,17 @@ public:
       : std::runtime_error("line " + std::to_string(Line) + ": " + What) {}
 };
 
-const std::set<std::string> SetupCommands = {"screen",  "monitor",  "env",           "cwd",
-                                             "pointer", "sound-ms", "other-instance"};
+const std::set<std::string> SetupCommands = {
+    "screen",          "monitor",        "env",        "cwd",           "pointer",
+    "sound-ms",        "other-instance", "file",       "file-size",     "file-kind",
+    "file-unreadable", "file-link",      "file-extra", "file-no-memory"};
 const std::set<std::string> MenuItems = {"Time05", "Time1", "Time2", "Time3", "Time4",  "Time5",
                                          "Time6",  "Time7", "Time8", "Time9", "Oikake", "Sound",
                                          "Hyouji", "Web",   "Help1", "ON",    "OFF",    "Ver"};
+
+// Where the program keeps its settings, as it names them.
+const char* const SettingsFolder = "%appdata%\\Tazu";
+const char* const SettingsName = "TazuClick.ini";
 
 int Number(const TCommand& C, std::size_t Index, bool AllowNegative) {
   const std::string& Text = C.Args.at(Index);
@@ -104,8 +120,24 @@ std::vector<TCommand> Parse(std::istream& In) {
       Want(1);
       Number(C, 0, false);
     } else if (C.Name == "other-instance" || C.Name == "close" || C.Name == "dump" ||
-               C.Name == "end") {
+               C.Name == "end" || C.Name == "files" || C.Name == "file-unreadable") {
       Want(0);
+    } else if (C.Name == "file") {
+      // The rest of the line, spaces and all; "file" alone is an empty line.
+      const std::size_t After = Text.find(C.Name) + C.Name.size();
+      C.Rest = After < Text.size() ? Text.substr(After + 1) : std::string();
+    } else if (C.Name == "file-size") {
+      Want(1);
+      Number(C, 0, false);
+    } else if (C.Name == "file-no-memory") {
+      Want(1);
+      if (Number(C, 0, false) < 1) throw EMalformed(Line, "'file-no-memory' counts from 1");
+    } else if (C.Name == "file-kind") {
+      Want(1);
+      if (C.Args[0] != "fifo" && C.Args[0] != "folder" && C.Args[0] != "socket")
+        throw EMalformed(Line, "'file-kind' takes fifo, folder or socket");
+    } else if (C.Name == "file-link" || C.Name == "file-extra") {
+      Want(1);
     } else if (C.Name == "start") {
       Want(0);
       if (Started) throw EMalformed(Line, "'start' given twice");
@@ -202,6 +234,19 @@ public:
     if (!Config.Environment.count("APPDATA") && !FAppDataSet)
       Config.Environment["APPDATA"] = Temp();
     if (Config.CurrentDirectory.empty()) Config.CurrentDirectory = Temp();
+    FSettingsFolder = platform::posix::ExpandEnvironmentStrings(
+        SettingsFolder, 260, [&](const std::string& Name) -> std::optional<std::string> {
+          auto It = Config.Environment.find(Name);
+          if (It == Config.Environment.end()) return std::nullopt;
+          return It->second;
+        });
+    if (FSettingsFolder.empty() || FSettingsFolder.front() != '/') FSettingsFolder.clear();
+    try {
+      MakeSettingsFile(I);
+    } catch (...) {
+      Cleanup();
+      throw;
+    }
     FNext = I + 1;
     if (!Config.Monitors.empty()) {
       Config.ScreenWidth = Config.Monitors.front().Right;
@@ -209,6 +254,7 @@ public:
     }
 
     core::ClickState = core::TClickState{};
+    FCurrentDirectory = Config.CurrentDirectory;
     FDesktop = std::make_unique<TSimDesktop>(Config, FOut);
     platform::SetDesktop(FDesktop.get());
     ui::SetBackend(FDesktop.get());
@@ -266,6 +312,133 @@ private:
       Config.SoundMilliseconds = static_cast<std::uint32_t>(Number(C, 0, false));
     } else if (C.Name == "other-instance") {
       Config.OtherInstance = true;
+    } else if (C.Name == "file-unreadable") {
+      Config.SettingsUnreadable = true;
+    } else if (C.Name == "file-no-memory") {
+      Config.SettingsNoMemoryFromRead = Number(C, 0, false);
+    }
+  }
+
+  // What the file commands before `start` put at the settings path.
+  void MakeSettingsFile(std::size_t Start) {
+    std::string Text;
+    std::optional<std::string> Kind, Link;
+    std::vector<std::string> Extras;
+    bool Any = false;
+    for (std::size_t I = 0; I < Start; ++I) {
+      const TCommand& C = FCommands[I];
+      if (C.Name.rfind("file", 0) != 0 || C.Name == "file-unreadable" || C.Name == "file-no-memory")
+        continue;
+      if (FSettingsFolder.empty())
+        throw EMalformed(C.Line, "'" + C.Name + "' needs an absolute settings folder");
+      Any = true;
+      if (C.Name == "file") {
+        Text.append(platform::profile::Utf8ToAnsi(C.Rest)).append("\r\n");
+      } else if (C.Name == "file-size") {
+        const auto Size = static_cast<std::size_t>(Number(C, 0, false));
+        if (Size < Text.size())
+          throw EMalformed(C.Line, "the file's lines already take more than " + C.Args[0]);
+        Text += Padding(Size - Text.size());
+      } else if (C.Name == "file-kind") {
+        Kind = C.Args[0];
+      } else if (C.Name == "file-link") {
+        Link = C.Args[0];
+      } else if (C.Name == "file-extra") {
+        Extras.push_back(C.Args[0]);
+      }
+    }
+    if (!Any) return;
+    const fs::path Folder(FSettingsFolder);
+    const fs::path File = Folder / SettingsName;
+    fs::create_directories(Folder);
+    for (const std::string& Name : Extras)
+      std::ofstream(Folder / Name, std::ios::binary) << "left over\r\n";
+    if (Link) {
+      fs::create_symlink(*Link, File);
+    } else if (Kind == "fifo") {
+      ::mkfifo(File.c_str(), 0666);
+    } else if (Kind == "folder") {
+      fs::create_directory(File);
+    } else if (Kind == "socket") {
+      MakeSocket(File);
+    } else {
+      std::ofstream(File, std::ios::binary) << Text;
+    }
+  }
+
+  // Comment lines of up to 100 bytes, CR LF each, filling exactly Size bytes.
+  static std::string Padding(std::size_t Size) {
+    std::string Out;
+    while (Size > 0) {
+      std::size_t Line = std::min<std::size_t>(Size, 100);
+      if (Size - Line > 0 && Size - Line < 3) Line = Size - 3;
+      if (Line >= 3)
+        Out.append(";").append(Line - 3, 'x').append("\r\n");
+      else
+        Out.append(Line == 2 ? "\r\n" : "\n");
+      Size -= Line;
+    }
+    return Out;
+  }
+
+  static void MakeSocket(const fs::path& File) {
+    const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const std::string Name = File.string();
+    if (Fd >= 0 && Name.size() < sizeof Address.sun_path) {
+      Name.copy(Address.sun_path, Name.size());
+      ::bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address);
+    }
+    if (Fd >= 0) ::close(Fd);
+  }
+
+  // One line per entry of the settings folder, then of the current folder.
+  void PrintFiles(TSimDesktop& D, const std::string& CurrentDirectory) {
+    if (!FSettingsFolder.empty()) {
+      std::error_code Error;
+      if (fs::is_directory(FSettingsFolder, Error))
+        PrintEntries(D, "settings", FSettingsFolder);
+      else
+        D.Print("entry settings missing");
+    }
+    PrintEntries(D, "cwd", CurrentDirectory);
+  }
+
+  static void PrintEntries(TSimDesktop& D, const std::string& Label, const fs::path& Folder) {
+    std::vector<fs::path> Names;
+    std::error_code Error;
+    for (const auto& E : fs::directory_iterator(Folder, Error))
+      Names.push_back(E.path().filename());
+    std::sort(Names.begin(), Names.end());
+    for (const fs::path& Name : Names)
+      D.Print("entry " + Label + "/" + Name.string() + " " + Describe(Folder / Name));
+  }
+
+  static std::string Describe(const fs::path& Path) {
+    std::error_code Error;
+    const fs::file_status S = fs::symlink_status(Path, Error);
+    switch (S.type()) {
+    case fs::file_type::symlink:
+      return "link " + fs::read_symlink(Path, Error).string();
+    case fs::file_type::directory:
+      return "folder";
+    case fs::file_type::fifo:
+      return "fifo";
+    case fs::file_type::socket:
+      return "socket";
+    case fs::file_type::regular: {
+      std::ifstream In(Path, std::ios::binary);
+      std::uint32_t Hash = 2166136261u; // FNV-1a
+      std::size_t Size = 0;
+      for (char C; In.get(C); ++Size)
+        Hash = (Hash ^ static_cast<unsigned char>(C)) * 16777619u;
+      char Hex[16];
+      std::snprintf(Hex, sizeof Hex, "0x%08x", Hash);
+      return "regular " + std::to_string(Size) + " " + Hex;
+    }
+    default:
+      return "other";
     }
   }
 
@@ -329,6 +502,8 @@ private:
       }
     } else if (C.Name == "dump") {
       Dump(D);
+    } else if (C.Name == "files") {
+      PrintFiles(D, FCurrentDirectory);
     } else if (C.Name == "end") {
       App.Terminate();
       return false;
@@ -341,6 +516,8 @@ private:
   std::size_t FNext = 0;
   std::vector<platform::TRect> FMonitors;
   bool FAppDataSet = false;
+  std::string FSettingsFolder; // absolute, or empty when the path is not
+  std::string FCurrentDirectory;
   std::vector<std::string> FTemps;
   std::unique_ptr<TSimDesktop> FDesktop;
   std::unique_ptr<ui::TApplication> FApp;
@@ -356,6 +533,11 @@ int RunScenario(std::istream& In, std::ostream& Out, std::ostream& Err) {
     Err << "tazuclick-sim: " << E.what() << "\n";
     return 2;
   }
-  TRun(std::move(Commands), Out).Execute();
+  try {
+    TRun(std::move(Commands), Out).Execute();
+  } catch (const EMalformed& E) {
+    Err << "tazuclick-sim: " << E.what() << "\n";
+    return 2;
+  }
   return 0;
 }

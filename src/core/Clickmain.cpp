@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -43,8 +45,39 @@ constexpr std::uint32_t RightDown =
     platform::MOUSEEVENTF_ABSOLUTE | platform::MOUSEEVENTF_RIGHTDOWN;
 constexpr std::uint32_t RightUp = platform::MOUSEEVENTF_ABSOLUTE | platform::MOUSEEVENTF_RIGHTUP;
 
-bool LenientFlag(const TIniFile& Ini, const char* Section, const char* Default) {
+bool LenientFlag(const TMemIniFile& Ini, const char* Section, const char* Default) {
   return StrToIntLenient(Ini.ReadString(Section, "ON", Default)) != 0;
+}
+
+// The settings as the file holds them, the defaults standing in for what it lacks.
+struct TStoredSettings {
+  std::int32_t ClickDelay = 30;
+  std::int32_t Top = 0;
+  std::int32_t Left = 0;
+  bool Chase = false;
+  bool Sound = true;
+  bool Large = true;
+  bool On = true;
+};
+
+TStoredSettings DefaultSettings(const platform::TRect& R) {
+  TStoredSettings S;
+  S.Top = (R.Bottom - R.Top) / 2;
+  S.Left = (R.Right - R.Left) / 2;
+  return S;
+}
+
+TStoredSettings ReadSettings(const TMemIniFile& Ini, const platform::TRect& R) {
+  const TStoredSettings Defaults = DefaultSettings(R);
+  TStoredSettings S;
+  S.ClickDelay = StrToIntLenient(Ini.ReadString(SectionTimer, "Timer", "30"));
+  S.Top = Ini.ReadInteger(SectionYPos, "YPOS", Defaults.Top);
+  S.Left = Ini.ReadInteger(SectionXPos, "XPOS", Defaults.Left);
+  S.Chase = LenientFlag(Ini, SectionChase, "0");
+  S.Sound = LenientFlag(Ini, SectionSound, "1");
+  S.Large = LenientFlag(Ini, SectionLarge, "1");
+  S.On = LenientFlag(Ini, SectionStart, "1");
+  return S;
 }
 
 } // namespace
@@ -566,12 +599,13 @@ void TTazuClickForm::FormHitTest(TMessage& Message) {
       ClickState.ClickArmed = true;
     }
   }
-  // Hit tests come at every pointer movement: a save that keeps failing is
-  // reported once, not at each movement, until a save succeeds again.
+  // Hit tests come at every pointer movement: a save that keeps failing, for
+  // whatever reason, is reported once, not at each movement, until a save
+  // succeeds again.
   const bool AlreadyShown = FSaveFailureShown;
   try {
     SaveSettings();
-  } catch (const EIniFileException&) {
+  } catch (...) {
     if (!AlreadyShown) throw;
   }
 }
@@ -669,12 +703,24 @@ bool TTazuClickForm::FolderExists(const std::string& Path) {
   return Desktop().IsDirectory(Path);
 }
 
-void TTazuClickForm::WriteSettingsReported(const std::function<void()>& Write) {
+void TTazuClickForm::WriteSettingsReported(const std::string& FileName,
+                                           const std::function<void()>& Write) {
+  auto Failed = [this] {
+    FSaveFailureShown = true;
+    if (SettingsWritten) SettingsWritten(false);
+  };
   try {
     Write();
   } catch (const EIniFileException&) {
-    FSaveFailureShown = true;
-    if (SettingsWritten) SettingsWritten(false);
+    Failed();
+    throw;
+  } catch (const std::exception&) {
+    // Out of memory, mostly: the file was not written, and the user is told
+    // so in the usual words rather than the library's.
+    Failed();
+    throw EIniFileException::WriteRefused(FileName);
+  } catch (...) {
+    Failed();
     throw;
   }
   FSaveFailureShown = false;
@@ -686,25 +732,36 @@ void TTazuClickForm::LoadSettings() {
   auto& D = Desktop();
   const std::string Folder = D.ExpandEnvironmentStrings(SettingsFolder, PathBuffer);
   if (!FolderExists(Folder)) D.CreateDir(Folder);
-  TIniFile Ini(D.ExpandEnvironmentStrings(SettingsFile, PathBuffer));
+  const std::string FileName = D.ExpandEnvironmentStrings(SettingsFile, PathBuffer);
+  D.RemoveSettingsLeftovers(FileName);
 
-  ClickState.ClickDelay = StrToIntLenient(Ini.ReadString(SectionTimer, "Timer", "30"));
-  SetClickTime(ClickState.ClickDelay);
-
+  // Everything is read before anything is applied, so that a read cut short
+  // leaves the toolbar in its defaults, whole, rather than half loaded.
   const platform::TRect R = D.DesktopRect();
-  SetTop(Ini.ReadInteger(SectionYPos, "YPOS", (R.Bottom - R.Top) / 2));
-  SetLeft(Ini.ReadInteger(SectionXPos, "XPOS", (R.Right - R.Left) / 2));
+  TStoredSettings S;
+  std::optional<TMemIniFile> Ini;
+  try {
+    Ini.emplace(FileName);
+    S = ReadSettings(*Ini, R);
+    FSettingsUnread = Ini->ReadFailed();
+  } catch (const std::exception&) {
+    FSettingsUnread = true;
+  }
+  if (FSettingsUnread) S = DefaultSettings(R);
 
-  Oikake->SetChecked(LenientFlag(Ini, SectionChase, "0"));
+  ClickState.ClickDelay = S.ClickDelay;
+  SetClickTime(ClickState.ClickDelay);
+  SetTop(S.Top);
+  SetLeft(S.Left);
+  Oikake->SetChecked(S.Chase);
   ClickState.ClickArmed = Oikake->Checked();
-  Sound->SetChecked(LenientFlag(Ini, SectionSound, "1"));
-  Hyouji->SetChecked(LenientFlag(Ini, SectionLarge, "1"));
+  Sound->SetChecked(S.Sound);
+  Hyouji->SetChecked(S.Large);
   ApplyDisplaySize(Hyouji->Checked());
 
-  const bool On = LenientFlag(Ini, SectionStart, "1");
-  IdouHanteiTimer->SetEnabled(On);
-  ON->SetChecked(On);
-  if (On) {
+  IdouHanteiTimer->SetEnabled(S.On);
+  ON->SetChecked(S.On);
+  if (S.On) {
     OFF->SetChecked(false);
     OnButton->SetCaption("Alt");
     OnButton->SetColor(clBtnFace);
@@ -714,12 +771,22 @@ void TTazuClickForm::LoadSettings() {
     OnButton->SetColor(clRed);
     OFF->SetChecked(true);
   }
-  WriteSettingsReported([&] { Ini.WriteBool(SectionStart, "ON", ON->Checked()); });
+  WriteSettingsReported(FileName, [&] {
+    if (FSettingsUnread) throw EIniFileException::WriteRefused(FileName);
+    Ini->WriteBool(SectionStart, "ON", ON->Checked());
+    Ini->UpdateFile();
+  });
 }
 
 void TTazuClickForm::SaveSettings() {
-  TIniFile Ini(Desktop().ExpandEnvironmentStrings(SettingsFile, PathBuffer));
-  WriteSettingsReported([&] {
+  const std::string FileName = Desktop().ExpandEnvironmentStrings(SettingsFile, PathBuffer);
+  WriteSettingsReported(FileName, [&] {
+    // What the load could not read stays in the file, whatever this process
+    // holds in its place.
+    if (FSettingsUnread) throw EIniFileException::WriteRefused(FileName);
+    // Every change in memory, then one replacement of the file: a kill never
+    // leaves half a save, and an unchanged file is not written at all.
+    TMemIniFile Ini(FileName);
     Ini.WriteInteger(SectionTimer, "Timer", ClickState.ClickDelay);
     Ini.WriteInteger(SectionYPos, "YPOS", Top());
     Ini.WriteInteger(SectionXPos, "XPOS", Left());
@@ -728,6 +795,7 @@ void TTazuClickForm::SaveSettings() {
     Ini.WriteBool(SectionLarge, "ON", Hyouji->Checked());
     Ini.WriteBool(SectionStart, "ON", ON->Checked());
     Ini.WriteString(SectionVersion, "Ver", Application ? Application->Title : AppTitle);
+    Ini.UpdateFile();
   });
 }
 

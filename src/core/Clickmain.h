@@ -153,8 +153,12 @@ private:
   bool Contains(platform::TPoint P) const;
   // The drag's release: left up at ClickPos, no press held any more.
   void ReleaseDrag();
-  void WriteSettingsReported(const std::function<void()>& Write);
+  // Runs one load's or save's write of the file at FileName, noting its end;
+  // any failure leaves as EIniFileException.
+  void WriteSettingsReported(const std::string& FileName, const std::function<void()>& Write);
 
+  // The load found a file it could not read: no save may replace it.
+  bool FSettingsUnread = false;
   // A failing save already reported; saves started by hit tests stay quiet
   // until one succeeds again.
   bool FSaveFailureShown = false;

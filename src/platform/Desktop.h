@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,19 @@ inline constexpr int SW_SHOW = 5;
 // Opaque window identity for the foreground calls.
 using THandle = std::uintptr_t;
 
+// What a read of the settings file found.
+enum class TFileState {
+  Read,     // the text is the file's
+  Missing,  // nothing to keep: no file, or a name that is no regular file
+  TooLarge, // over the size limit: neither read nor ever written
+  Failed,   // there, but it could not be read (an error, no memory)
+};
+
+struct TFileText {
+  TFileState State = TFileState::Missing;
+  std::shared_ptr<const std::string> Text; // when Read
+};
+
 class TDesktop {
 public:
   virtual ~TDesktop() = default;
@@ -88,23 +102,30 @@ public:
   // (at 0, 0); read live, never cached. One monitor unless a backend knows more.
   virtual std::vector<TRect> Monitors() { return {{0, 0, ScreenWidth(), ScreenHeight()}}; }
 
-  // Files and settings. Paths and profile strings are bytes in the ANSI code page
-  // (Shift-JIS); UI strings elsewhere are UTF-8.
+  // Files and settings. Paths are the backend's own (POSIX: the file system's
+  // bytes; Windows: UTF-8), and only an absolute one is ever created, read or
+  // written; profile text is bytes in the ANSI code page (Shift-JIS); UI
+  // strings elsewhere are UTF-8.
   // Expands %NAME% references (a path in Windows form: POSIX backends also turn
   // "\\" into "/"). When the result would not fit in BufferSize bytes with its
-  // terminator, nothing is expanded, so the path names no existing folder.
+  // terminator, nothing is expanded, so the path stays relative.
   virtual std::string ExpandEnvironmentStrings(const std::string& Source,
                                                std::size_t BufferSize) = 0;
   virtual bool IsDirectory(const std::string& Path) = 0;
   virtual bool CreateDir(const std::string& Path) = 0;
-  virtual std::string GetPrivateProfileString(const std::string& Section, const std::string& Key,
-                                              const std::string& Default,
-                                              const std::string& FileName) = 0;
-  virtual bool WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                         const std::string& Value, const std::string& FileName) = 0;
-  // A path as the file functions take it, in UTF-8 for messages. Windows paths
-  // are in the ANSI code page; POSIX paths are the file system's own bytes.
-  virtual std::string PathToUtf8(const std::string& Path) { return FromAnsi(Path); }
+  // The settings file's whole text, read at most once and not again while the
+  // file is unchanged; never waits on what is not a regular file.
+  virtual TFileText ReadSettingsFile(const std::string& FileName) = 0;
+  // Replaces the whole file at once, creating it when absent (not its folder);
+  // false when refused, the file then as it was.
+  virtual bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) = 0;
+  // Whether a replacement would be let through, short of writing: a save
+  // that changes nothing still fails where any other would be refused.
+  virtual bool SettingsFileWritable(const std::string& FileName) = 0;
+  // Clears what replacements killed midway left beside the file.
+  virtual void RemoveSettingsLeftovers(const std::string& FileName) = 0;
+  // A path as the file functions take it, in UTF-8 for messages.
+  virtual std::string PathToUtf8(const std::string& Path) { return Path; }
   // Conversions between UTF-8 and the ANSI code page (Shift-JIS).
   virtual std::string ToAnsi(const std::string& Utf8) = 0;
   virtual std::string FromAnsi(const std::string& Ansi) = 0;

@@ -1,37 +1,81 @@
-// Profile-file (INI) reading and writing for platforms without the system's
-// profile functions, with the same results: the text is bytes in the ANSI code
-// page (Shift-JIS), lines end with CR LF, section and key names match without
-// regard to ASCII case (never folding the trail byte of a double-byte
-// character), a new section goes at the end, a new key at the end of its
-// section, an existing value is replaced in place, and every other byte of the
-// file is kept.
+// The settings file on disk, read and replaced whole, with one implementation
+// per system chosen by the build (POSIX here, the wide-character Win32 API on
+// Windows). Paths are the system's own: file-system bytes on POSIX, UTF-8 on
+// Windows.
+//
+// Rules kept on every system:
+// - only an absolute path is read, created or written;
+// - what is not a regular file (after following links) reads as missing,
+//   without ever waiting on it, and is never written;
+// - a file over MaxFileBytes is neither read nor written;
+// - a replacement is atomic: a new text goes to one fixed temporary name
+//   beside the file (an unnamed file linked there at the end where the system
+//   allows) and is renamed over it, so a kill leaves the old file or the new
+//   one and at most that one temporary file, which RemoveLeftovers clears;
+// - a link stays a link: its target is written, and created when missing if
+//   its folder exists.
 #pragma once
 
-#include <optional>
+#include "platform/Desktop.h"
+#include "profile/ProfileText.h"
+
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform::profile {
 
-// At most this many bytes of a value are returned.
-inline constexpr std::size_t MaxValueBytes = 2047;
+inline constexpr std::uint64_t MaxFileBytes = 1048576;
 
-// The value of Key in Section of the file's text, or nothing when the key or
-// its section is absent. An empty value is a present, empty value.
-std::optional<std::string> ReadValue(std::string_view Text, std::string_view Section,
-                                     std::string_view Key);
+// Which version of a file a text was read from: unchanged identity, size and
+// modification (and, on POSIX, status-change) times mean unchanged bytes.
+struct TFileStamp {
+  std::uint64_t Device = 0;
+  std::uint64_t Index = 0;
+  std::uint64_t Size = 0;
+  std::int64_t Modified = 0; // nanoseconds or system ticks
+  std::int64_t Changed = 0;
+  friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
 
-// The file's text after writing Value to Key in Section.
-std::string WriteValue(std::string_view Text, std::string_view Section, std::string_view Key,
-                       std::string_view Value);
+// One settings file with the last text read or written, so that reading an
+// unchanged file costs one status query. Not thread-safe: one per desktop.
+class TProfileFile {
+public:
+  TFileText Read(const std::string& FileName);
+  // False when refused, with the file left as it was.
+  bool Replace(const std::string& FileName, const std::string& Text);
+  // Whether Replace would be let through to what the path names now, short
+  // of writing (it may still fail writing).
+  bool Writable(const std::string& FileName);
+  // Removes the temporary files that killed replacements left beside the file.
+  void RemoveLeftovers(const std::string& FileName);
 
-// GetPrivateProfileString: Default when the file, section or key is absent.
+  // How many times the file's bytes were read, for tests and benchmarks.
+  unsigned ReadCount() const { return FReadCount; }
+
+private:
+  void Remember(const std::string& FileName, const TFileStamp& Stamp, std::string Text);
+
+  std::string FName;
+  TFileStamp FStamp;
+  std::shared_ptr<const std::string> FText;
+  unsigned FReadCount = 0;
+};
+
+// "/..." on POSIX; "C:\..." or "\\server\share\..." on Windows. Only such a
+// path is ever created, read or written: a relative one would land in
+// whatever folder the program started from.
+bool IsAbsolutePath(const std::string& Path);
+
+// The name of the temporary file that replacements of Target write first.
+std::string TemporaryName(const std::string& Target);
+
+// The system's per-key profile calls on one file, each a whole read and at
+// most one replacement, for tools and tests.
 std::string GetPrivateProfileString(std::string_view Section, std::string_view Key,
                                     std::string_view Default, const std::string& FileName);
-
-// WritePrivateProfileString: creates the file when absent (not its folder).
-// The file is replaced atomically, so an interrupted write leaves the old file
-// or the new one, never a partial one. False when the write is refused.
 bool WritePrivateProfileString(std::string_view Section, std::string_view Key,
                                std::string_view Value, const std::string& FileName);
 

@@ -1,8 +1,10 @@
 #include "ui/IniFile.h"
 
 #include "platform/Desktop.h"
+#include "profile/ProfileText.h"
 
 #include <cctype>
+#include <utility>
 
 namespace ui {
 
@@ -58,32 +60,71 @@ std::int32_t StrToIntStrict(const std::string& Text, std::int32_t Default) {
   return static_cast<std::int32_t>(Value);
 }
 
-std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
-                                 const std::string& Default) const {
-  auto& D = platform::Desktop();
-  return D.FromAnsi(
-      D.GetPrivateProfileString(D.ToAnsi(Section), D.ToAnsi(Ident), D.ToAnsi(Default), FFileName));
+EIniFileException EIniFileException::WriteRefused(const std::string& FileName) {
+  return EIniFileException(platform::Desktop().PathToUtf8(FileName) + " に書き込めません");
 }
 
-std::int32_t TIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
-                                   std::int32_t Default) const {
+TMemIniFile::TMemIniFile(std::string FileName) : FFileName(std::move(FileName)) {
+  platform::TFileText Got = platform::Desktop().ReadSettingsFile(FFileName);
+  FState = Got.State;
+  if (FState == platform::TFileState::Read) FRead = std::move(Got.Text);
+}
+
+const std::string& TMemIniFile::Text() const {
+  static const std::string Empty;
+  if (FChanged) return *FChanged;
+  return FRead ? *FRead : Empty;
+}
+
+std::string TMemIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                    const std::string& Default) const {
+  auto& D = platform::Desktop();
+  return D.FromAnsi(platform::profile::ProfileString(Text(), D.ToAnsi(Section), D.ToAnsi(Ident),
+                                                     D.ToAnsi(Default)));
+}
+
+std::int32_t TMemIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
+                                      std::int32_t Default) const {
   return StrToIntStrict(ReadString(Section, Ident, ""), Default);
 }
 
-void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
-                           const std::string& Value) {
+void TMemIniFile::WriteString(const std::string& Section, const std::string& Ident,
+                              const std::string& Value) {
   auto& D = platform::Desktop();
-  if (!D.WritePrivateProfileString(D.ToAnsi(Section), D.ToAnsi(Ident), D.ToAnsi(Value), FFileName))
-    throw EIniFileException(D.PathToUtf8(FFileName) + " に書き込めません");
+  auto Edit =
+      platform::profile::PlanWrite(Text(), D.ToAnsi(Section), D.ToAnsi(Ident), D.ToAnsi(Value));
+  // An unchanged value costs no copy of the text.
+  if (!Edit) return;
+  if (!FChanged) FChanged = Text();
+  platform::profile::ApplyEdit(*FChanged, *Edit);
 }
 
-void TIniFile::WriteInteger(const std::string& Section, const std::string& Ident,
-                            std::int32_t Value) {
+void TMemIniFile::WriteInteger(const std::string& Section, const std::string& Ident,
+                               std::int32_t Value) {
   WriteString(Section, Ident, std::to_string(Value));
 }
 
-void TIniFile::WriteBool(const std::string& Section, const std::string& Ident, bool Value) {
+void TMemIniFile::WriteBool(const std::string& Section, const std::string& Ident, bool Value) {
   WriteString(Section, Ident, Value ? "1" : "0");
+}
+
+void TMemIniFile::UpdateFile() {
+  using platform::TFileState;
+  // Writing over a file that could not be read would lose what it holds.
+  if (FState == TFileState::TooLarge || FState == TFileState::Failed)
+    throw EIniFileException::WriteRefused(FFileName);
+  // Nothing to write; but a file that cannot be written is reported as
+  // refused all the same, as a write of the same value would be.
+  if (FState == TFileState::Read && (!FChanged || *FChanged == *FRead)) {
+    if (!platform::Desktop().SettingsFileWritable(FFileName))
+      throw EIniFileException::WriteRefused(FFileName);
+    return;
+  }
+  // A missing file is created even when the text is empty, as a write does.
+  if (!platform::Desktop().ReplaceSettingsFile(FFileName, Text()))
+    throw EIniFileException::WriteRefused(FFileName);
+  FState = TFileState::Read;
+  if (FChanged) FRead = std::make_shared<const std::string>(*std::exchange(FChanged, std::nullopt));
 }
 
 } // namespace ui

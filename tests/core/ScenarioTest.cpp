@@ -1,7 +1,8 @@
 // Runs every scenario file and checks its trace against the expectations
 // written in the file itself:
 //   #> LINE   the whole trace, line by line (all #> lines together)
-//   #~ LINE   these lines appear in the trace in this order, others between
+//   #~ LINE   these lines appear in the trace in this order, others between;
+//             a * in LINE stands for any text (a temporary folder's name)
 //   #! TEXT   no trace line contains TEXT
 #include "Scenario.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -30,6 +32,17 @@ std::vector<std::string> ScenarioNames() {
     if (E.path().extension() == ".scn") Names.push_back(E.path().stem().string());
   std::sort(Names.begin(), Names.end());
   return Names;
+}
+
+// Text against a pattern whose only special character is *, any run of text.
+bool Matches(std::string_view Text, std::string_view Pattern) {
+  const std::size_t Star = Pattern.find('*');
+  if (Star == std::string_view::npos) return Text == Pattern;
+  if (Text.substr(0, Star) != Pattern.substr(0, Star)) return false;
+  const std::string_view Rest = Pattern.substr(Star + 1);
+  for (std::size_t From = Star; From <= Text.size(); ++From)
+    if (Matches(Text.substr(From), Rest)) return true;
+  return false;
 }
 
 class ScenarioTest : public ::testing::TestWithParam<std::string> {};
@@ -59,7 +72,7 @@ TEST_P(ScenarioTest, TraceMeetsExpectations) {
   }
   auto At = Trace.begin();
   for (const std::string& Want : InOrder) {
-    At = std::find(At, Trace.end(), Want);
+    At = std::find_if(At, Trace.end(), [&](const std::string& L) { return Matches(L, Want); });
     ASSERT_NE(At, Trace.end()) << "missing, or out of order: " << Want << "\n" << Out.str();
     ++At;
   }
@@ -88,6 +101,14 @@ TEST(ScenarioFormat, MalformedScriptsAreRefusedNamingTheLine) {
       {"start\nmenu Quit\n", "line 2: 'Quit' is not a menu item"},
       {"start\npress middle\n", "line 2:"},
       {"start\nstart\n", "line 2:"},
+      {"file-kind pipe\nstart\n", "line 1: 'file-kind' takes fifo, folder or socket"},
+      {"file-size -1\nstart\n", "line 1:"},
+      {"start\nfile x\n", "line 2: 'file' must come before 'start'"},
+      {"file-link\nstart\n", "line 1:"},
+      {"files\nstart\n", "line 1:"},
+      {"file-no-memory 0\nstart\n", "line 1: 'file-no-memory' counts from 1"},
+      {"file x\nfile y\nfile-size 3\nstart\n", "line 3:"},
+      {"env APPDATA\nfile [S]\nstart\n", "line 2: 'file' needs an absolute settings folder"},
   };
   for (const auto& C : Cases) {
     std::istringstream In(C.Script);

@@ -3,6 +3,7 @@
 #include "Scenario.h"
 #include "Version.h"
 #include "profile/ShiftJis.h"
+#include "support/FolderWatch.h"
 #include "support/Printable.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,18 @@ TEST_F(SettingsTest, ReadOnlyFileIsAppliedAndReported) {
   EXPECT_EQ(ReadFile(), Crlf({Timer, "Timer=10"}));
 }
 
+// The load's write changes nothing here, yet start-up reports the
+// write-protected file, as a write of the same value would fail.
+TEST_F(SettingsTest, ReadOnlyFileIsReportedAtStartEvenWhenNothingChanges) {
+  WriteFile(FirstRunFile);
+  fs::permissions(File, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string Trace = Run("move 645 520\nwait 100\nmove 646 520\nwait 100\n");
+  EXPECT_TRUE(Has(Trace, "0 save failed\n0 msgbox")) << Trace;
+  EXPECT_FALSE(Has(Trace, "100 msgbox")) << Trace;
+  EXPECT_FALSE(Has(Trace, "save ok")) << Trace;
+  EXPECT_EQ(ReadFile(), FirstRunFile);
+}
+
 TEST_F(SettingsTest, ExitWithOffStartsTheNextRunOff) {
   const std::string First = Run("menu OFF\nwait 1000\n");
   EXPECT_TRUE(Has(First, "0 save ok\n0 exit 0\n0 save ok\n")) << First;
@@ -325,6 +338,54 @@ TEST_F(SettingsTest, NegativePositionIsKeptUntilTheFirstCountdownTick) {
   EXPECT_TRUE(Has(Trace, "3999 form Left=-40 Top=-30 ")) << Trace;
   EXPECT_TRUE(Has(Trace, "4100 moved -40 0\n4100 moved 0 0\n")) << Trace;
 }
+
+TEST_F(SettingsTest, EachSaveIsOneReplacementAndAnUnchangedFileIsReadOnce) {
+  WriteFile(FirstRunFile);
+  testsupport::TFolderWatch Watch(File.parent_path().string());
+  // Two saves that change the file; the load and the hit tests change nothing.
+  const std::string Trace = Run("menu Sound\nmove 650 530\nwait 100\nmove 651 530\nmenu Sound\n");
+  EXPECT_TRUE(Has(Trace, "100 save ok\n100 save ok\n100 exit 0\n100 save ok\n")) << Trace;
+  EXPECT_EQ(Watch.Count(IN_MOVED_TO, "TazuClick.ini"), 2);
+  EXPECT_EQ(Watch.Count(IN_MODIFY, "TazuClick.ini"), 0) << "never written in place";
+  EXPECT_EQ(Watch.CountAll(IN_CREATE), Watch.Count(IN_CREATE, "TazuClick.ini.tmp"));
+  // What it wrote itself it knows: the load's read is the only one.
+  EXPECT_EQ(Watch.Count(IN_OPEN, "TazuClick.ini"), 1);
+  EXPECT_EQ(ReadFile(), FirstRunFile);
+}
+
+struct TNotAFile {
+  const char* Name;
+  const char* Setup;
+  const char* Entry; // the `files` line for the settings path, after the run
+};
+
+class NotAFileTest : public SettingsTest, public ::testing::WithParamInterface<TNotAFile> {};
+
+// The pipe is a scenario file of its own; these are the other kinds.
+TEST_P(NotAFileTest, ReadsAsMissingAndEverySaveFailsLeavingIt) {
+  const std::string Trace =
+      Run("dump\nmove 650 530\nwait 100\nmove 651 530\nwait 100\nfiles\n", GetParam().Setup);
+  const std::string Box =
+      "msgbox \"「たずクリック。」Ver2.20\" \"" + File.string() + " に書き込めません\"";
+  EXPECT_TRUE(Has(Trace, "0 save failed\n0 " + Box + "\n")) << Trace;
+  EXPECT_TRUE(Has(Trace, "0 form Left=640 Top=512 Width=226 Height=46 "));
+  EXPECT_TRUE(Has(Trace, "0 menu Time3 Checked=1"));
+  EXPECT_TRUE(Has(Trace, "100 save failed\n"));
+  EXPECT_FALSE(Has(Trace, "save ok"));
+  EXPECT_TRUE(
+      Has(Trace, std::string("200 entry settings/TazuClick.ini ") + GetParam().Entry + "\n"))
+      << Trace;
+  // The load's report and the destroy's; none from the hit tests.
+  EXPECT_EQ(Trace.find(Box, Trace.find(Box) + 1), Trace.rfind(Box)) << Trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NotAFileTest,
+                         ::testing::Values(TNotAFile{"Folder", "file-kind folder\n", "folder"},
+                                           TNotAFile{"Socket", "file-kind socket\n", "socket"},
+                                           TNotAFile{"LinkToDevice", "file-link /dev/null\n",
+                                                     "link /dev/null"},
+                                           TNotAFile{"LinkToFolder", "file-link ..\n", "link .."}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(SettingsTest, PathTooLongForItsBufferIsNeverWritten) {
   AppData = AppData + "/" + std::string(250, 'a');

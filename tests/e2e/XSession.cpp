@@ -70,9 +70,10 @@ std::vector<std::string> SessionEnvironment(const std::string& Folder,
 }
 
 pid_t SpawnWith(const std::vector<std::string>& Argv, const std::vector<std::string>& Env,
-                const std::string& LogPath, int KeepFd = -1) {
+                const std::string& LogPath, int KeepFd = -1, const std::string& Folder = "") {
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
+  if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&Actions, Folder.c_str());
   posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&Actions, 1, LogPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                    0644);
@@ -172,15 +173,15 @@ TXSession::~TXSession() {
 }
 
 pid_t TXSession::Start(const std::vector<std::string>& Argv, const std::string& LogName,
-                       const std::vector<std::string>& ExtraEnvironment) {
+                       const std::vector<std::string>& ExtraEnvironment,
+                       const std::string& WorkingFolder) {
   auto Env = SessionEnvironment(FFolder, FDisplayName);
-  // An extra NAME=VALUE replaces the session's own: the first one found wins.
-  for (const std::string& Extra : ExtraEnvironment) {
-    const std::string Name = Extra.substr(0, Extra.find('=') + 1);
-    std::erase_if(Env, [&](const std::string& E) { return E.rfind(Name, 0) == 0; });
+  for (const std::string& Entry : ExtraEnvironment) {
+    const std::string Name = Entry.substr(0, Entry.find('='));
+    std::erase_if(Env, [&](const std::string& E) { return E.substr(0, E.find('=')) == Name; });
+    if (Entry.find('=') != std::string::npos) Env.push_back(Entry);
   }
-  Env.insert(Env.end(), ExtraEnvironment.begin(), ExtraEnvironment.end());
-  const pid_t Pid = SpawnWith(Argv, Env, FFolder + "/" + LogName);
+  const pid_t Pid = SpawnWith(Argv, Env, FFolder + "/" + LogName, -1, WorkingFolder);
   FChildren.push_back(Pid);
   return Pid;
 }
@@ -353,6 +354,14 @@ int TXSession::MenusShown() {
 std::uintptr_t TXSession::FindWindow(const std::string& Title) {
   Display* D = Dpy(FDisplay);
   return FindViewable(D, DefaultRootWindow(D), Title);
+}
+
+std::vector<std::uintptr_t> TXSession::FindWindows(const std::string& Title) {
+  Display* D = Dpy(FDisplay);
+  std::vector<std::uintptr_t> Out;
+  for (std::uintptr_t W : Stacking())
+    if (WindowTitle(D, W) == Title) Out.push_back(W);
+  return Out;
 }
 
 TGeometry TXSession::Geometry(std::uintptr_t W) {

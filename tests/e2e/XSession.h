@@ -42,8 +42,11 @@ public:
   // Starts a program with the session's environment (an extra NAME=VALUE
   // replaces the session's value of NAME); its output goes to
   // LogName in the session's folder. Ended at the latest by the destructor.
+  // ExtraEnvironment entries "NAME=VALUE" set a variable, "NAME" alone
+  // removes it. WorkingFolder, when given, is the program's current folder.
   pid_t Start(const std::vector<std::string>& Argv, const std::string& LogName,
-              const std::vector<std::string>& ExtraEnvironment = {});
+              const std::vector<std::string>& ExtraEnvironment = {},
+              const std::string& WorkingFolder = "");
   // Waits for the program to end; its exit status (as waitpid gives it).
   std::optional<int> WaitExit(pid_t Pid, std::chrono::milliseconds Timeout);
   bool Running(pid_t Pid);
@@ -59,6 +62,8 @@ public:
   // Observation.
   // A viewable window with this title, top-level or inside a window manager's frame.
   std::uintptr_t FindWindow(const std::string& Title);
+  // Every mapped top-level window of that title, bottom to top.
+  std::vector<std::uintptr_t> FindWindows(const std::string& Title);
   // Position on the screen, whatever frame holds the window.
   TGeometry Geometry(std::uintptr_t Window);
   bool Viewable(std::uintptr_t Window);

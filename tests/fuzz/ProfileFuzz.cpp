@@ -1,7 +1,7 @@
 // The whole input is the file's text. The section, key and value to use are
 // the bytes after its last ';' (so a corpus file ends in a comment line such as
 // ";Options|Delay|700"), split at the first two '|'.
-#include "profile/ProfileFile.h"
+#include "profile/ProfileText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 namespace {
 
 using platform::profile::MaxValueBytes;
+using platform::profile::PlanWrite;
 using platform::profile::ReadValue;
 using platform::profile::WriteValue;
 
@@ -137,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   const std::string After = WriteValue(Text, Section, Key, Value);
   if (!Has(Key, "\n") && !Has(Value, "\n")) CheckShape(Text, After, Before.has_value());
+  // "No edit" is what lets an unchanged save skip the write: it must mean
+  // the very same bytes.
+  Check(!PlanWrite(Text, Section, Key, Value).has_value() == (After == Text));
 
   // Names and a value that survive being written as "[S]" and "K=V" lines.
   const bool SectionOk = !Has(Section, "]\r\n") && !Padded(Section) && !EndsInLoneLead(Section);

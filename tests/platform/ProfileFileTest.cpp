@@ -2,25 +2,35 @@
 #include "profile/ShiftJis.h"
 #include "support/Printable.h"
 
+#include "support/FolderWatch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
+using platform::TFileState;
 using platform::profile::GetPrivateProfileString;
+using platform::profile::MaxFileBytes;
 using platform::profile::MaxValueBytes;
+using platform::profile::PlanWrite;
 using platform::profile::ReadValue;
+using platform::profile::TProfileFile;
 using platform::profile::WritePrivateProfileString;
 using platform::profile::WriteValue;
 
@@ -199,6 +209,28 @@ const TWriteCase WriteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, WriteValueTest, testing::ValuesIn(WriteCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// A save that changes nothing must write nothing, so "no edit" has to mean
+// exactly "the same bytes": a value written back over a differently spelt
+// line still changes the file.
+TEST(PlanWriteTest, NoEditExactlyWhenTheTextStaysTheSame) {
+  const struct {
+    std::string Text, Key, Value;
+  } Cases[] = {
+      {"[S]\r\nk=1\r\n", "k", "1"},   {"[S]\r\nk=1\r\n", "k", "2"},
+      {"[S]\r\nk = 1\r\n", "k", "1"}, {"[S]\r\nK=1\r\n", "k", "1"},
+      {"[S]\r\nk=1", "k", "1"},       {"[S]\r\nk=\"1\"\r\n", "k", "1"},
+      {"[S]\r\nj=1\r\n", "k", "1"},   {"", "k", "1"},
+      {"[S]\nk=1\n", "k", "1"},
+  };
+  for (const auto& C : Cases) {
+    const auto Edit = PlanWrite(C.Text, "S", C.Key, C.Value);
+    EXPECT_EQ(!Edit.has_value(), WriteValue(C.Text, "S", C.Key, C.Value) == C.Text)
+        << C.Text << " " << C.Key << "=" << C.Value;
+  }
+  EXPECT_FALSE(PlanWrite("[S]\r\nk=1\r\n", "s", "k", "1").has_value());
+  EXPECT_TRUE(PlanWrite("[S]\r\nk = 1\r\n", "S", "k", "1").has_value());
+}
+
 // A real file in a folder of its own, removed afterwards.
 class ProfileFileTest : public testing::Test {
 protected:
@@ -337,6 +369,9 @@ TEST_F(ProfileFileTest, ReadOnlyFileIsRefused) {
   ASSERT_EQ(::chmod(File.c_str(), 0444), 0);
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", File));
   EXPECT_FALSE(WritePrivateProfileString("T", "k", "2", File));
+  // Also when the value is already there: nothing to write, still refused.
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "1", File));
+  EXPECT_FALSE(TProfileFile().Writable(File));
   EXPECT_EQ(Get(File), Before);
   EXPECT_EQ(Mode(File), 0444u);
   EXPECT_EQ(Listing(), std::set<std::string>{"TazuClick.ini"});
@@ -356,6 +391,233 @@ TEST_F(ProfileFileTest, DirectoryAsFileIsRefused) {
   EXPECT_TRUE(fs::is_empty(File));
   EXPECT_EQ(Listing(), std::set<std::string>{"TazuClick.ini"});
 }
+
+// What lies at the settings path, made for a test.
+enum class TKind { Fifo, Folder, Socket, LinkToDevice, LinkToFifo };
+
+void Make(TKind Kind, const fs::path& Path) {
+  switch (Kind) {
+  case TKind::Fifo:
+    ASSERT_EQ(::mkfifo(Path.c_str(), 0666), 0);
+    break;
+  case TKind::Folder:
+    fs::create_directory(Path);
+    break;
+  case TKind::Socket: {
+    const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    ASSERT_LT(Path.string().size(), sizeof Address.sun_path);
+    Path.string().copy(Address.sun_path, Path.string().size());
+    ASSERT_EQ(::bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+    ::close(Fd);
+    break;
+  }
+  case TKind::LinkToDevice:
+    fs::create_symlink("/dev/null", Path);
+    break;
+  case TKind::LinkToFifo:
+    ASSERT_EQ(::mkfifo((Path.string() + ".fifo").c_str(), 0666), 0);
+    fs::create_symlink(Path.filename().string() + ".fifo", Path);
+    break;
+  }
+}
+
+class NotARegularFileTest : public ProfileFileTest, public testing::WithParamInterface<TKind> {};
+
+// A pipe opened for reading would wait for a writer forever: the test hangs
+// (and times out) if the read ever opens one.
+TEST_P(NotARegularFileTest, ReadsAsMissingAndIsNeverWritten) {
+  ASSERT_NO_FATAL_FAILURE(Make(GetParam(), File));
+  const auto Before = Listing();
+  const fs::file_type Type = fs::symlink_status(File).type();
+  TProfileFile Profile;
+  EXPECT_EQ(Profile.Read(File).State, TFileState::Missing);
+  EXPECT_EQ(GetPrivateProfileString("S", "k", "d", File), "d");
+  EXPECT_FALSE(Profile.Replace(File, "[S]\r\nk=v\r\n"));
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", File));
+  EXPECT_EQ(fs::symlink_status(File).type(), Type);
+  EXPECT_EQ(Listing(), Before);
+  EXPECT_EQ(Profile.ReadCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFileTest,
+                         testing::Values(TKind::Fifo, TKind::Folder, TKind::Socket,
+                                         TKind::LinkToDevice, TKind::LinkToFifo));
+
+TEST_F(ProfileFileTest, FileOverTheSizeLimitIsNeitherReadNorWritten) {
+  const std::string Head = "[S]\r\nk=1\r\n";
+  struct TCase {
+    std::size_t Size;
+    TFileState State;
+  };
+  for (const TCase C :
+       {TCase{MaxFileBytes - 1, TFileState::Read}, TCase{MaxFileBytes, TFileState::Read},
+        TCase{MaxFileBytes + 1, TFileState::TooLarge},
+        TCase{50 * MaxFileBytes, TFileState::TooLarge}}) {
+    const std::string Text = Head + std::string(C.Size - Head.size(), ';');
+    Put(File, Text);
+    TProfileFile Profile;
+    const auto Got = Profile.Read(File);
+    EXPECT_EQ(Got.State, C.State) << C.Size;
+    EXPECT_EQ(Got.Text != nullptr, C.State == TFileState::Read);
+    // The same size, another value: only a file within the limit takes it.
+    const std::string Changed = "[S]\r\nk=2\r\n" + Text.substr(Head.size());
+    EXPECT_EQ(Profile.Replace(File, Changed), C.State == TFileState::Read) << C.Size;
+    EXPECT_EQ(Get(File), C.State == TFileState::Read ? Changed : Text) << C.Size;
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "d", File),
+              C.State == TFileState::Read ? "2" : "d");
+  }
+  // Nor is a text written that would take the file over the limit.
+  Put(File, Head);
+  TProfileFile Profile;
+  EXPECT_FALSE(Profile.Replace(File, Head + std::string(MaxFileBytes, ';')));
+  EXPECT_EQ(Get(File), Head);
+  EXPECT_EQ(Listing(), std::set<std::string>{"TazuClick.ini"});
+}
+
+TEST_F(ProfileFileTest, UnchangedFileIsNotReadAgain) {
+  Put(File, "[S]\r\nk=1\r\n");
+  TProfileFile Profile;
+  testsupport::TFolderWatch Watch(Dir);
+  auto Value = [&] { return ReadValue(*Profile.Read(File).Text, "S", "k"); };
+
+  EXPECT_EQ(Value(), "1");
+  EXPECT_EQ(Value(), "1");
+  EXPECT_EQ(Profile.ReadCount(), 1u);
+  EXPECT_EQ(Watch.Count(IN_OPEN, "TazuClick.ini"), 1);
+
+  // What it wrote itself it knows without reading.
+  ASSERT_TRUE(Profile.Replace(File, "[S]\r\nk=2\r\n"));
+  EXPECT_EQ(Value(), "2");
+  EXPECT_EQ(Profile.ReadCount(), 1u);
+
+  // Any change from outside is read: in place with the same size, a new
+  // file renamed over it, only the modification time put back.
+  struct stat Before {};
+  ASSERT_EQ(::stat(File.c_str(), &Before), 0);
+  Put(File, "[S]\r\nk=3\r\n");
+  const timespec Times[2] = {Before.st_atim, Before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, File.c_str(), Times, 0), 0);
+  EXPECT_EQ(Value(), "3");
+  EXPECT_EQ(Profile.ReadCount(), 2u);
+  Put(File + ".new", "[S]\r\nk=4\r\n");
+  fs::rename(File + ".new", File);
+  EXPECT_EQ(Value(), "4");
+  EXPECT_EQ(Profile.ReadCount(), 3u);
+  EXPECT_EQ(Value(), "4");
+  EXPECT_EQ(Profile.ReadCount(), 3u);
+
+  // Another file is another file.
+  const std::string Other = (Dir / "other.ini").string();
+  Put(Other, "[S]\r\nk=5\r\n");
+  EXPECT_EQ(ReadValue(*Profile.Read(Other).Text, "S", "k"), "5");
+  EXPECT_EQ(Value(), "4");
+  EXPECT_EQ(Profile.ReadCount(), 5u);
+}
+
+TEST_F(ProfileFileTest, ReplacementGoesThroughOneFixedTemporaryName) {
+  Put(File, "[S]\r\nk=1\r\n");
+  // A killed save's leftover, and one that is a link: neither is written through.
+  const std::string Temp = platform::profile::TemporaryName(File);
+  EXPECT_EQ(Temp, File + ".tmp");
+  Put(Temp, "[S]\r\nk=half");
+  testsupport::TFolderWatch Watch(Dir);
+  TProfileFile Profile;
+  ASSERT_TRUE(Profile.Replace(File, "[S]\r\nk=2\r\n"));
+  EXPECT_EQ(Get(File), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(Listing(), std::set<std::string>{"TazuClick.ini"});
+  EXPECT_EQ(Watch.Count(IN_MOVED_TO, "TazuClick.ini"), 1);
+  // Every name the replacement used is the fixed one.
+  EXPECT_EQ(Watch.CountAll(IN_CREATE), Watch.Count(IN_CREATE, "TazuClick.ini.tmp"));
+
+  const std::string Elsewhere = (Dir / "elsewhere").string();
+  Put(Elsewhere, "mine");
+  fs::create_symlink("elsewhere", Temp);
+  ASSERT_TRUE(Profile.Replace(File, "[S]\r\nk=3\r\n"));
+  EXPECT_EQ(Get(File), "[S]\r\nk=3\r\n");
+  EXPECT_EQ(Get(Elsewhere), "mine");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"TazuClick.ini", "elsewhere"}));
+}
+
+TEST_F(ProfileFileTest, LeftoversOfKilledReplacementsAreRemoved) {
+  Put(File, "[S]\r\nk=1\r\n");
+  const std::set<std::string> Ours = {"TazuClick.ini.tmp", "TazuClick.ini.tmp123.0",
+                                      "TazuClick.ini.tmp9.77"};
+  const std::set<std::string> Others = {"TazuClick.ini.tmp123",  "TazuClick.ini.tmpx",
+                                        "TazuClick.ini.tmp1.2x", "TazuClick.ini.tmp.1",
+                                        "Other.ini.tmp1.2",      "TazuClick.ini.bak"};
+  for (const auto& Name : Ours)
+    Put((Dir / Name).string(), "x");
+  for (const auto& Name : Others)
+    Put((Dir / Name).string(), "x");
+  fs::create_directory(Dir / "TazuClick.ini.tmp4.4"); // not a file of ours
+  TProfileFile().RemoveLeftovers(File);
+  std::set<std::string> Expected = Others;
+  Expected.insert({"TazuClick.ini", "TazuClick.ini.tmp4.4"});
+  EXPECT_EQ(Listing(), Expected);
+}
+
+TEST_F(ProfileFileTest, RelativePathIsNeverReadCreatedOrWritten) {
+  const fs::path Saved = fs::current_path();
+  fs::current_path(Dir);
+  Put("TazuClick.ini", "[S]\r\nk=1\r\n");
+  Put("TazuClick.ini.tmp", "x");
+  TProfileFile Profile;
+  for (const std::string Name : {"TazuClick.ini", "./TazuClick.ini", "sub/TazuClick.ini",
+                                 "%appdata%/Tazu/TazuClick.ini", "C:/Users/me/TazuClick.ini", ""}) {
+    EXPECT_EQ(Profile.Read(Name).State, TFileState::Missing) << Name;
+    EXPECT_FALSE(Profile.Replace(Name, "[S]\r\nk=2\r\n")) << Name;
+    Profile.RemoveLeftovers(Name);
+  }
+  fs::current_path(Saved);
+  EXPECT_EQ(Get(File), "[S]\r\nk=1\r\n");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"TazuClick.ini", "TazuClick.ini.tmp"}));
+}
+
+struct TLinkCase {
+  const char* Name;
+  std::vector<std::pair<std::string, std::string>> Links; // name -> target, in the folder
+  const char* Written;                                    // the file created, or null
+};
+
+class DanglingLinkTest : public ProfileFileTest, public testing::WithParamInterface<TLinkCase> {};
+
+TEST_P(DanglingLinkTest, IsWrittenThroughOrRefusedButNeverReplaced) {
+  fs::create_directory(Dir / "dotfiles");
+  for (const auto& [Name, Target] : GetParam().Links)
+    fs::create_symlink(Target, Dir / Name);
+  auto Links = [&] {
+    std::vector<std::string> Out;
+    for (const auto& [Name, Target] : GetParam().Links)
+      Out.push_back(fs::is_symlink(Dir / Name) ? fs::read_symlink(Dir / Name).string() : "");
+    return Out;
+  };
+  const auto Before = Links();
+  TProfileFile Profile;
+  EXPECT_EQ(Profile.Read(File).State, TFileState::Missing);
+  const bool Written = GetParam().Written != nullptr;
+  EXPECT_EQ(Profile.Replace(File, "[S]\r\nk=1\r\n"), Written);
+  EXPECT_EQ(Links(), Before);
+  if (Written) {
+    EXPECT_EQ(Get((Dir / GetParam().Written).string()), "[S]\r\nk=1\r\n");
+    EXPECT_EQ(Get(File), "[S]\r\nk=1\r\n");
+    EXPECT_FALSE(fs::exists(Dir / (std::string(GetParam().Written) + ".tmp")));
+  }
+  EXPECT_FALSE(fs::exists(Dir / "absent"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DanglingLinkTest,
+    testing::Values(
+        TLinkCase{"SameFolder", {{"TazuClick.ini", "real.ini"}}, "real.ini"},
+        TLinkCase{"OtherFolder", {{"TazuClick.ini", "dotfiles/tazu.ini"}}, "dotfiles/tazu.ini"},
+        TLinkCase{"Chain",
+                  {{"TazuClick.ini", "middle"}, {"middle", "dotfiles/tazu.ini"}},
+                  "dotfiles/tazu.ini"},
+        TLinkCase{"MissingFolder", {{"TazuClick.ini", "absent/tazu.ini"}}, nullptr},
+        TLinkCase{"Loop", {{"TazuClick.ini", "a"}, {"a", "TazuClick.ini"}}, nullptr}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(ProfileFileTest, LinkedFileStaysLinked) {
   const std::string Real = (Dir / "real.ini").string();

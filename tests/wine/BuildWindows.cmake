@@ -9,12 +9,13 @@ if(NOT Result EQUAL 0)
   message(FATAL_ERROR "configuring the MinGW-w64 build failed")
 endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR} -j 2 --target TazuClick WineTarget WineProbe
+  COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR} -j 2 --target TazuClick WineTarget WineProbe WineProfileTest
   RESULT_VARIABLE Result)
 if(NOT Result EQUAL 0)
   message(FATAL_ERROR "the MinGW-w64 build failed")
 endif()
 file(MAKE_DIRECTORY ${BINARY_DIR}/bin)
-foreach(Program app/TazuClick.exe tests/wine/WineTarget.exe tests/wine/WineProbe.exe)
+foreach(Program app/TazuClick.exe tests/wine/WineTarget.exe tests/wine/WineProbe.exe
+                tests/wine/WineProfileTest.exe)
   file(COPY ${BINARY_DIR}/${Program} DESTINATION ${BINARY_DIR}/bin)
 endforeach()

@@ -12,7 +12,14 @@
 //   WineProbe.exe close                asks the toolbar to close, as a task list does
 //   WineProbe.exe end-session          logs off as far as the toolbar sees it:
 //       WM_QUERYENDSESSION, then WM_ENDSESSION when it agreed
+//   WineProbe.exe start-with NAME VALUE PROGRAM
+//       starts PROGRAM (in its own folder) with the variable NAME set to
+//       VALUE, and prints its process id. Wine gives a program started from
+//       Linux the profile's APPDATA whatever the Linux environment says; a
+//       program started from a Windows one inherits that one's environment.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +127,30 @@ int PressOk(DWORD Milliseconds) {
   }
 }
 
+// Arguments in UTF-16: the narrow ones are in the ANSI code page, which
+// cannot hold every name.
+int StartWith() {
+  int Count = 0;
+  LPWSTR* Args = CommandLineToArgvW(GetCommandLineW(), &Count);
+  if (!Args || Count != 5) return 2;
+  const std::wstring Program = Args[4];
+  const bool Set = SetEnvironmentVariableW(Args[2], Args[3]) != FALSE;
+  LocalFree(Args);
+  if (!Set) return 1;
+  std::wstring Folder = Program.substr(0, Program.find_last_of(L"\\/"));
+  std::wstring CommandLine = L"\"" + Program + L"\"";
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof Startup;
+  PROCESS_INFORMATION Process{};
+  if (!CreateProcessW(Program.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      Folder.c_str(), &Startup, &Process))
+    return 1;
+  std::printf("%lu\n", Process.dwProcessId);
+  CloseHandle(Process.hThread);
+  CloseHandle(Process.hProcess);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -133,7 +164,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "display-change") == 0) return DisplayChange();
   if (argc >= 2 && std::strcmp(argv[1], "close") == 0) return Close();
   if (argc >= 2 && std::strcmp(argv[1], "end-session") == 0) return EndSession();
+  if (argc >= 2 && std::strcmp(argv[1], "start-with") == 0) return StartWith();
   std::fprintf(stderr, "usage: WineProbe.exe toolbar | client | press-ok MILLISECONDS | monitors | "
-                       "display-change | close | end-session\n");
+                       "display-change | close | end-session | start-with NAME VALUE PROGRAM\n");
   return 2;
 }

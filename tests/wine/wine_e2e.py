@@ -18,6 +18,7 @@ import argparse
 import glob
 import os
 import pathlib
+import pwd
 import re
 import shutil
 import signal
@@ -160,10 +161,13 @@ class Environment:
         return found
 
     def settings_path(self):
-        users = [u for u in glob.glob(os.path.join(self.prefix, "drive_c", "users", "*"))
-                 if os.path.basename(u) != "Public"]
-        check(users, "no user folder in the prefix")
-        return os.path.join(users[0], "AppData", "Roaming", "Tazu", "TazuClick.ini")
+        # The prefix's user is the Linux one; cases may add user folders of their own.
+        users = os.path.join(self.prefix, "drive_c", "users")
+        own = os.path.join(users, pwd.getpwuid(os.getuid()).pw_name)
+        found = [own] if os.path.isdir(own) else \
+            [u for u in glob.glob(os.path.join(users, "*")) if os.path.basename(u) != "Public"]
+        check(found, "no user folder in the prefix")
+        return os.path.join(found[0], "AppData", "Roaming", "Tazu", "TazuClick.ini")
 
 
 class Session:
@@ -638,6 +642,69 @@ def case_unwritable_settings(t):
     check(process.poll() is None, "the program ended after the error")
 
 
+def case_settings_user_name_outside_code_page(t):
+    # "José" has no place in code page 932: through the A functions the path
+    # named "Jose", and the program reported the write error at start.
+    users = os.path.join(t.s.e.prefix, "drive_c", "users")
+    home = os.path.join(users, "José")
+    settings = os.path.join(home, "AppData", "Roaming", "Tazu", "TazuClick.ini")
+    shutil.rmtree(home, ignore_errors=True)
+    os.makedirs(os.path.dirname(os.path.dirname(settings)))
+    try:
+        t.start_target(100, 100)
+        # Started from Linux, a program gets the profile's APPDATA; from a
+        # Windows program, that program's.
+        rc, _ = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "start-with", "APPDATA",
+                         "C:\\users\\José\\AppData\\Roaming",
+                         windows_path(os.path.join(t.app_dir, "TazuClick.exe"))])
+        check(rc == 0, "the program did not start")
+        t.rect = wait_for(t.window_rect, 30, "the toolbar did not appear")
+        rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "press-ok", "3000"])
+        check(rc != 0, f"an error box at start: {out!r}")
+        def current():
+            try:
+                with open(settings, "rb") as f:
+                    return f.read()
+            except FileNotFoundError:
+                return None
+
+        first_run = ini_bytes([(SECTION_START, ("ON", "1"))])
+        check(current() == first_run, f"before any save: {current()!r}")
+        x, y = t.client_origin()
+        t.s.move(x + 10, y + 10)  # over the background: a hit test saves
+        expected = ini_bytes([
+            (SECTION_START, ("ON", "1")), (SECTION_TIMER, ("Timer", "30")),
+            (SECTION_YPOS, ("YPOS", "512")), (SECTION_XPOS, ("XPOS", "640")),
+            (SECTION_CHASE, ("ON", "0")), (SECTION_SOUND, ("ON", "1")),
+            (SECTION_LARGE, ("ON", "1")), (SECTION_VERSION, ("Ver", TITLE))])
+        try:
+            wait_for(lambda: current() == expected, 10, "")
+        except Failure:
+            raise Failure(f"settings file:\n{current()!r}\nexpected:\n{expected!r}")
+        listing = sorted(os.listdir(os.path.dirname(settings)))
+        check(listing == ["TazuClick.ini"], f"beside the settings file: {listing}")
+        check(not os.path.exists(os.path.join(users, "Jose")), "a folder named Jose")
+    finally:
+        # The prefix serves every case: end the program, then take the folder away.
+        for pid in t.s.e.prefix_processes():
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    if b"TazuClick.exe" in f.read():
+                        kill_pid(pid)
+            except OSError:
+                pass
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def case_profile_rules(t):
+    # The profile code's own checks on Windows, in a folder named outside the
+    # code page (see WineProfileTest.cpp).
+    folder = os.path.join(t.case_dir, "José")
+    os.makedirs(folder)
+    rc, out = t.s.run([os.path.join(t.bin, "WineProfileTest.exe"), windows_path(folder)])
+    check(rc == 0 and out.strip() == "ok", f"profile rules (exit {rc}):\n{out}")
+
+
 def case_start_off(t):
     t.write_settings(**dict(FAST, start="0"))
     t.start_target()
@@ -763,6 +830,8 @@ CASES = {
     "second_copy": case_second_copy,
     "start_off": case_start_off,
     "unwritable_settings": case_unwritable_settings,
+    "settings_user_name_outside_code_page": case_settings_user_name_outside_code_page,
+    "profile_rules": case_profile_rules,
     "menu_keyboard": case_menu_keyboard,
     "close_drag_held": case_close_drag_held,
     "end_session_drag_held": case_end_session_drag_held,

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace platform::sim {
@@ -110,19 +111,29 @@ bool TSimDesktop::IsDirectory(const std::string& Path) {
 }
 
 bool TSimDesktop::CreateDir(const std::string& Path) {
+  // One level, as %APPDATA% always exists on Windows; never a relative path.
   std::error_code Error;
-  return !Path.empty() && fs::create_directory(Resolve(Path), Error);
+  return profile::IsAbsolutePath(Path) && fs::create_directory(Path, Error);
 }
 
-std::string TSimDesktop::GetPrivateProfileString(const std::string& Section, const std::string& Key,
-                                                 const std::string& Default,
-                                                 const std::string& FileName) {
-  return profile::GetPrivateProfileString(Section, Key, Default, Resolve(FileName));
+TFileText TSimDesktop::ReadSettingsFile(const std::string& FileName) {
+  ++FSettingsReads;
+  if (FConfig.SettingsNoMemoryFromRead > 0 && FSettingsReads >= FConfig.SettingsNoMemoryFromRead)
+    throw std::bad_alloc();
+  if (FConfig.SettingsUnreadable) return {TFileState::Failed, nullptr};
+  return FSettings.Read(FileName);
 }
 
-bool TSimDesktop::WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                            const std::string& Value, const std::string& FileName) {
-  return profile::WritePrivateProfileString(Section, Key, Value, Resolve(FileName));
+bool TSimDesktop::ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
+  return FSettings.Replace(FileName, Text);
+}
+
+bool TSimDesktop::SettingsFileWritable(const std::string& FileName) {
+  return FSettings.Writable(FileName);
+}
+
+void TSimDesktop::RemoveSettingsLeftovers(const std::string& FileName) {
+  FSettings.RemoveLeftovers(FileName);
 }
 
 std::string TSimDesktop::ToAnsi(const std::string& Utf8) {

@@ -1,15 +1,17 @@
 // A deterministic desktop for behaviour tests: a virtual clock, a pointer and
 // mouse buttons that change only when the test says so, and a recorder that
 // prints every injected event, sleep, sound, shell call, message box and window
-// move with its virtual time (Print adds the test's own lines). Sleep and
-// sounds advance the clock. Files are real, resolved against the simulated
-// current folder.
+// move with its virtual time (Print adds the test's own lines). Sleep and sounds advance the
+// clock. Files are real; relative paths are resolved against the simulated
+// current folder, except that a relative settings path is refused as on the
+// real desktops.
 //
 // Implemented: the desktop services and the widget layer's backend (clock,
 // loop driven by the test, position changes of forms).
 #pragma once
 
 #include "platform/Desktop.h"
+#include "profile/ProfileFile.h"
 #include "ui/Backend.h"
 #include "ui/Control.h"
 
@@ -31,6 +33,11 @@ struct TSimConfig {
   TPoint Pointer;
   std::uint32_t SoundMilliseconds = 0;
   bool OtherInstance = false;
+  // Reading the settings file fails, as on an I/O error.
+  bool SettingsUnreadable = false;
+  // From this read of the settings file on (1 for the first), reading runs
+  // out of memory (std::bad_alloc); 0 for never.
+  int SettingsNoMemoryFromRead = 0;
 };
 
 class TSimDesktop final : public TDesktop, public ui::TBackend {
@@ -79,11 +86,10 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
-  std::string GetPrivateProfileString(const std::string& Section, const std::string& Key,
-                                      const std::string& Default,
-                                      const std::string& FileName) override;
-  bool WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                 const std::string& Value, const std::string& FileName) override;
+  TFileText ReadSettingsFile(const std::string& FileName) override;
+  bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
+  bool SettingsFileWritable(const std::string& FileName) override;
+  void RemoveSettingsLeftovers(const std::string& FileName) override;
   std::string ToAnsi(const std::string& Utf8) override;
   std::string FromAnsi(const std::string& Ansi) override;
   std::string PathToUtf8(const std::string& Path) override { return Path; }
@@ -106,6 +112,8 @@ private:
   std::map<int, bool> FToggled;
   bool FMutexTaken = false;
   std::map<const ui::TControl*, TPoint> FPositions;
+  profile::TProfileFile FSettings;
+  int FSettingsReads = 0;
 };
 
 // Text in double quotes with " and \ escaped, as the trace prints it.

@@ -151,42 +151,44 @@ std::vector<TRect> TWin32Desktop::Monitors() {
 
 std::string TWin32Desktop::ExpandEnvironmentStrings(const std::string& Source,
                                                     std::size_t BufferSize) {
-  std::vector<char> Buffer(BufferSize + 1, '\0');
-  const DWORD Needed =
-      ::ExpandEnvironmentStringsA(Source.c_str(), Buffer.data(), static_cast<DWORD>(BufferSize));
+  // Wide, so that a user name outside the ANSI code page survives: the A
+  // function would turn "José" into "Jose" under code page 932.
+  std::vector<wchar_t> Buffer(BufferSize + 1, L'\0');
+  const DWORD Needed = ::ExpandEnvironmentStringsW(Widen(Source).c_str(), Buffer.data(),
+                                                   static_cast<DWORD>(BufferSize));
   // A result that does not fit leaves the buffer undefined: keep the path unexpanded.
   if (Needed == 0 || Needed > BufferSize) return Source;
-  return Buffer.data();
+  return Narrow(Buffer.data());
 }
 
 bool TWin32Desktop::IsDirectory(const std::string& Path) {
-  // The path comes from an A function, so it is in the system's code page.
   WIN32_FIND_DATAW Data{};
-  const HANDLE Find = ::FindFirstFileW(ToWide(CP_ACP, Path).c_str(), &Data);
+  const HANDLE Find = ::FindFirstFileW(Widen(Path).c_str(), &Data);
   if (Find == INVALID_HANDLE_VALUE) return false;
   ::FindClose(Find);
   return (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool TWin32Desktop::CreateDir(const std::string& Path) {
-  return ::CreateDirectoryA(Path.c_str(), nullptr) != FALSE;
+  // An unexpanded "%appdata%\Tazu" would be made in the current folder.
+  if (!profile::IsAbsolutePath(Path)) return false;
+  return ::CreateDirectoryW(Widen(Path).c_str(), nullptr) != FALSE;
 }
 
-std::string TWin32Desktop::GetPrivateProfileString(const std::string& Section,
-                                                   const std::string& Key,
-                                                   const std::string& Default,
-                                                   const std::string& FileName) {
-  char Buffer[2048];
-  const DWORD Length = ::GetPrivateProfileStringA(Section.c_str(), Key.c_str(), Default.c_str(),
-                                                  Buffer, sizeof Buffer, FileName.c_str());
-  return std::string(Buffer, Length);
+TFileText TWin32Desktop::ReadSettingsFile(const std::string& FileName) {
+  return FSettings.Read(FileName);
 }
 
-bool TWin32Desktop::WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                              const std::string& Value,
-                                              const std::string& FileName) {
-  return ::WritePrivateProfileStringA(Section.c_str(), Key.c_str(), Value.c_str(),
-                                      FileName.c_str()) != FALSE;
+bool TWin32Desktop::ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
+  return FSettings.Replace(FileName, Text);
+}
+
+bool TWin32Desktop::SettingsFileWritable(const std::string& FileName) {
+  return FSettings.Writable(FileName);
+}
+
+void TWin32Desktop::RemoveSettingsLeftovers(const std::string& FileName) {
+  FSettings.RemoveLeftovers(FileName);
 }
 
 std::string TWin32Desktop::ToAnsi(const std::string& Utf8) {

@@ -1,12 +1,16 @@
 // The desktop services on the Win32 API, with the calls and arguments the
-// toolbar's logic names. Profile, mutex, sound and shell calls take the ANSI
-// (A) functions. ToAnsi/FromAnsi convert to and from Shift-JIS (code
-// page 932), which the settings file is written in on any system.
+// toolbar's logic names. Mutex, sound and shell calls take the ANSI (A)
+// functions. Paths are UTF-8 and go to the wide (W) functions, so that any
+// user name works; the settings file is read and replaced whole by the same
+// profile code as on Linux, atomically. ToAnsi/FromAnsi convert to and from
+// Shift-JIS (code page 932), which the settings file is written in on any
+// system.
 //
 // Implemented: every service of TDesktop. UI thread only.
 #pragma once
 
 #include "platform/Desktop.h"
+#include "profile/ProfileFile.h"
 
 #include <functional>
 
@@ -37,13 +41,15 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
-  std::string GetPrivateProfileString(const std::string& Section, const std::string& Key,
-                                      const std::string& Default,
-                                      const std::string& FileName) override;
-  bool WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                 const std::string& Value, const std::string& FileName) override;
+  TFileText ReadSettingsFile(const std::string& FileName) override;
+  bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
+  bool SettingsFileWritable(const std::string& FileName) override;
+  void RemoveSettingsLeftovers(const std::string& FileName) override;
   std::string ToAnsi(const std::string& Utf8) override;
   std::string FromAnsi(const std::string& Ansi) override;
+
+private:
+  profile::TProfileFile FSettings;
 };
 
 // UTF-8 to UTF-16 and back, for the W functions.

@@ -92,6 +92,7 @@ struct TX11Desktop::TImpl {
   posix::TSoundPlayer Sound;
   TPoint Pointer;
   std::optional<std::chrono::steady_clock::time_point> PointerAt;
+  profile::TProfileFile Settings;
 };
 
 TX11Desktop::TX11Desktop() : F(new TImpl) {
@@ -300,12 +301,12 @@ bool TX11Desktop::IsDirectory(const std::string& Path) {
 }
 
 bool TX11Desktop::CreateDir(const std::string& Path) {
-  if (Path.empty()) return false;
+  if (!profile::IsAbsolutePath(Path)) return false;
   // %APPDATA% always exists on Windows; XDG_CONFIG_HOME need not on a fresh
   // account, and is then made private (0700), as the XDG rules ask.
   const fs::path Parent = fs::path(Path).parent_path();
   std::error_code Error;
-  if (!Parent.empty() && !fs::exists(Parent, Error)) {
+  if (!fs::exists(Parent, Error)) {
     fs::path Partial;
     for (const fs::path& Part : Parent) {
       Partial /= Part;
@@ -315,15 +316,20 @@ bool TX11Desktop::CreateDir(const std::string& Path) {
   return ::mkdir(Path.c_str(), 0777) == 0;
 }
 
-std::string TX11Desktop::GetPrivateProfileString(const std::string& Section, const std::string& Key,
-                                                 const std::string& Default,
-                                                 const std::string& FileName) {
-  return profile::GetPrivateProfileString(Section, Key, Default, FileName);
+TFileText TX11Desktop::ReadSettingsFile(const std::string& FileName) {
+  return F->Settings.Read(FileName);
 }
 
-bool TX11Desktop::WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                            const std::string& Value, const std::string& FileName) {
-  return profile::WritePrivateProfileString(Section, Key, Value, FileName);
+bool TX11Desktop::ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
+  return F->Settings.Replace(FileName, Text);
+}
+
+bool TX11Desktop::SettingsFileWritable(const std::string& FileName) {
+  return F->Settings.Writable(FileName);
+}
+
+void TX11Desktop::RemoveSettingsLeftovers(const std::string& FileName) {
+  F->Settings.RemoveLeftovers(FileName);
 }
 
 std::string TX11Desktop::ToAnsi(const std::string& Utf8) {

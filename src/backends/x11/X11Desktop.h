@@ -2,7 +2,7 @@
 // injected left and right buttons and Alt_L (XTest), button state, the
 // monitors (RandR monitors, primary first, else the screen) read live at each
 // call, synchronous sound (libcanberra), "open" through xdg-open, the
-// single-instance flock, profile files, Shift-JIS and %APPDATA% expansion with
+// single-instance flock, the settings file, Shift-JIS and %APPDATA% expansion with
 // the process environment. Taking the single-instance lock also releases a
 // left button that a killed copy left held through XTest (found with
 // XInput2). A lost connection raises SIGHUP.
@@ -49,11 +49,10 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
-  std::string GetPrivateProfileString(const std::string& Section, const std::string& Key,
-                                      const std::string& Default,
-                                      const std::string& FileName) override;
-  bool WritePrivateProfileString(const std::string& Section, const std::string& Key,
-                                 const std::string& Value, const std::string& FileName) override;
+  TFileText ReadSettingsFile(const std::string& FileName) override;
+  bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
+  bool SettingsFileWritable(const std::string& FileName) override;
+  void RemoveSettingsLeftovers(const std::string& FileName) override;
   std::string ToAnsi(const std::string& Utf8) override;
   std::string FromAnsi(const std::string& Ansi) override;
   std::string PathToUtf8(const std::string& Path) override { return Path; }
