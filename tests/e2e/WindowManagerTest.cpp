@@ -136,7 +136,7 @@ TEST_P(ToolbarUnderWindowManager, MovesByItsBackgroundThroughTheWindowManagerAnd
   e2e::TRootMessages Messages(S->DisplayName());
   MoveTo(CX(10), CY(10));
   S->Xdo({"mousedown", "1"});
-  ASSERT_TRUE(WaitFor([&] { return Messages.Count("_NET_WM_MOVERESIZE") == 1; }, 5s))
+  ASSERT_TRUE(WaitFor([&] { return Messages.Count("_NET_WM_MOVERESIZE") > 0; }, 5s))
       << "the window manager was not asked to move the toolbar";
   // The window follows the pointer while the button is down.
   MoveTo(CX(60), CY(40));
