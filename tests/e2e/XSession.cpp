@@ -113,6 +113,37 @@ std::string ReadLine(int Fd, std::chrono::milliseconds Timeout) {
   return Line;
 }
 
+bool HasProperty(Display* D, Window W, Atom Property) {
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  const bool Found = XGetWindowProperty(D, W, Property, 0, 1, False, AnyPropertyType, &Type,
+                                        &Format, &Count, &After, &Data) == Success &&
+                     Type != None;
+  if (Data) XFree(Data);
+  return Found;
+}
+
+// The check window can come before a window manager handles map requests:
+// openbox drops those that arrive while it starts, and the window stays
+// unmapped. A window of our own, mapped until the manager takes it in
+// (it sets WM_STATE), tells when it does.
+bool HandlesMapRequests(Display* D, std::chrono::milliseconds Timeout) {
+  const Atom State = XInternAtom(D, "WM_STATE", False);
+  const auto End = std::chrono::steady_clock::now() + Timeout;
+  bool Managed = false;
+  while (!Managed && std::chrono::steady_clock::now() < End) {
+    const Window Probe = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(D, Probe);
+    XFlush(D);
+    Managed = WaitFor([&] { return HasProperty(D, Probe, State); }, 500ms);
+    XDestroyWindow(D, Probe);
+    XSync(D, False);
+  }
+  return Managed;
+}
+
 } // namespace
 
 const char* WindowManagerName(TWindowManager Manager) {
@@ -307,7 +338,8 @@ void TXSession::StartWindowManager(TWindowManager Manager) {
         return Found;
       },
       10s);
-  if (!Up) throw std::runtime_error(Name + " did not start: " + ReadFile(FFolder + "/" + Log));
+  if (!Up || !HandlesMapRequests(D, 10s))
+    throw std::runtime_error(Name + " did not start: " + ReadFile(FFolder + "/" + Log));
 }
 
 namespace {
