@@ -14,7 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::HoldsFor;
-using e2e::TSettings;
 using e2e::TWindowManager;
 using e2e::WaitFor;
 
@@ -48,10 +47,10 @@ protected:
     return S->Focus() == Window && S->ActiveWindow() != Toolbar;
   }
 
-  // A rest on the target just left of the toolbar, then the pointer on the
-  // toolbar's background less than the countdown's 10 pixels away: after the
-  // first click the countdown does not start again there, so no dwell click
-  // falls on a menu opened at that point before the pointer moves into it.
+  // A dwell click on the target just left of the toolbar. The pointer then goes
+  // to the toolbar's background within 10 pixels of it, too little to start the
+  // countdown again: a menu opened there is not dwell-clicked (and so closed, as
+  // Qt closes a menu clicked where it opened) before the pointer moves on.
   void DwellClickBesideTheToolbar() {
     const int X = Origin.X - 6, Y = CY(10);
     MoveTo(X, Y);
@@ -64,6 +63,7 @@ protected:
         10s))
         << "no dwell click beside the toolbar";
   }
+
   int MenuX() const { return CX(1); }
   int MenuY() const { return CY(10); }
 
@@ -97,7 +97,8 @@ TEST_P(ToolbarUnderWindowManager, StaysAboveAnActivatedWindow) {
 
 TEST_P(ToolbarUnderWindowManager, NeverTakesTheFocus) {
   ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200}));
-  // Away from the start's own rest at the middle of the screen.
+  // Away from the middle of the screen, where the pointer starts and may get a
+  // dwell click of its own.
   const std::uintptr_t Cover = StartCover(800, 600, 400, 300);
   ASSERT_NE(Cover, 0u) << "the second window did not show";
   ASSERT_TRUE(WaitFor([&] { return Focused(Cover); }, 5s));
@@ -186,7 +187,9 @@ TEST_P(ToolbarUnderWindowManager, ItsMenuOpensAtThePointerAndADwellClickChoosesA
   ASSERT_NO_FATAL_FAILURE(DwellClickBesideTheToolbar());
   const std::size_t ClicksBefore = Clicks().size();
   ASSERT_NO_FATAL_FAILURE(OpenMenu());
-  const e2e::TGeometry Menu = S->Menus().front();
+  const auto Menus = S->Menus();
+  ASSERT_EQ(Menus.size(), 1u);
+  const e2e::TGeometry Menu = Menus.front();
   EXPECT_EQ(Menu.X, MenuX());
   EXPECT_EQ(Menu.Y, MenuY());
 
@@ -207,7 +210,9 @@ TEST_P(ToolbarUnderWindowManager, ShowsTooltips) {
   MoveTo(X - 5, Y);
   MoveTo(X, Y);
   ASSERT_TRUE(WaitFor([&] { return S->Tooltips().size() == 1; }, 5s)) << "no tooltip";
-  const e2e::TGeometry Tip = S->Tooltips().front();
+  const auto Tips = S->Tooltips();
+  ASSERT_EQ(Tips.size(), 1u);
+  const e2e::TGeometry Tip = Tips.front();
   EXPECT_GE(Tip.X, X - 16);
   EXPECT_LE(Tip.X, X + 32);
   EXPECT_GE(Tip.Y, Y);
