@@ -18,8 +18,6 @@
 #include <ctime>
 #include <string>
 
-#include <poll.h>
-
 namespace {
 
 std::string Stamp(bool Timed) {
@@ -59,16 +57,6 @@ int main(int argc, char** argv) {
   XMapWindow(Dpy, Win);
   bool Ready = false;
   for (;;) {
-    // Asked for again until it comes: a window manager may show the frame
-    // after the window's map and its first exposure.
-    if (!Ready && !XPending(Dpy)) {
-      pollfd P{ConnectionNumber(Dpy), POLLIN, 0};
-      if (::poll(&P, 1, 100) == 0) {
-        XSetInputFocus(Dpy, Win, RevertToParent, CurrentTime);
-        XFlush(Dpy);
-        continue;
-      }
-    }
     XEvent E;
     XNextEvent(Dpy, &E);
     switch (E.type) {
