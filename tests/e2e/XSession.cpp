@@ -99,7 +99,69 @@ pid_t SpawnWith(const std::vector<std::string>& Argv, const std::vector<std::str
   return Pid;
 }
 
+// The first line a child writes to a pipe, without its end of line.
+std::string ReadLine(int Fd, std::chrono::milliseconds Timeout) {
+  std::string Line;
+  const auto End = std::chrono::steady_clock::now() + Timeout;
+  while (std::chrono::steady_clock::now() < End) {
+    pollfd P{Fd, POLLIN, 0};
+    if (::poll(&P, 1, 100) <= 0) continue;
+    char C;
+    const ssize_t N = ::read(Fd, &C, 1);
+    if (N <= 0 || C == '\n') break;
+    Line += C;
+  }
+  return Line;
+}
+
+bool HasProperty(Display* D, Window W, Atom Property) {
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  const bool Found = XGetWindowProperty(D, W, Property, 0, 1, False, AnyPropertyType, &Type,
+                                        &Format, &Count, &After, &Data) == Success &&
+                     Type != None;
+  if (Data) XFree(Data);
+  return Found;
+}
+
+// The check window can come before a window manager handles map requests:
+// openbox drops those that arrive while it starts, and the window stays
+// unmapped. A window of our own, mapped until the manager takes it in
+// (it sets WM_STATE), tells when it does.
+bool HandlesMapRequests(Display* D, std::chrono::milliseconds Timeout) {
+  const Atom State = XInternAtom(D, "WM_STATE", False);
+  const auto End = std::chrono::steady_clock::now() + Timeout;
+  bool Managed = false;
+  while (!Managed && std::chrono::steady_clock::now() < End) {
+    const Window Probe = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(D, Probe);
+    XFlush(D);
+    Managed = WaitFor([&] { return HasProperty(D, Probe, State); }, 500ms);
+    XDestroyWindow(D, Probe);
+    XSync(D, False);
+  }
+  return Managed;
+}
+
 } // namespace
+
+const char* WindowManagerName(TWindowManager Manager) {
+  switch (Manager) {
+  case TWindowManager::Openbox:
+    return "openbox";
+  case TWindowManager::Xfwm4:
+    return "xfwm4";
+  case TWindowManager::Mutter:
+    return "mutter";
+  }
+  return "?";
+}
+
+void PrintTo(TWindowManager Manager, std::ostream* Out) {
+  *Out << WindowManagerName(Manager);
+}
 
 bool WaitFor(const std::function<bool()>& Condition, std::chrono::milliseconds Timeout) {
   const auto End = std::chrono::steady_clock::now() + Timeout;
@@ -108,6 +170,10 @@ bool WaitFor(const std::function<bool()>& Condition, std::chrono::milliseconds T
     if (std::chrono::steady_clock::now() >= End) return false;
     std::this_thread::sleep_for(20ms);
   }
+}
+
+bool HoldsFor(const std::function<bool()>& Condition, std::chrono::milliseconds Span) {
+  return !WaitFor([&] { return !Condition(); }, Span);
 }
 
 std::string ReadFile(const std::string& Path) {
@@ -142,16 +208,7 @@ TXSession::TXSession(int Width, int Height) {
       SpawnWith({"Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", Screen},
                 SessionEnvironment(FFolder, ""), FFolder + "/xvfb.log", Pipe[1]);
   ::close(Pipe[1]);
-  std::string Number;
-  const auto End = std::chrono::steady_clock::now() + 15s;
-  while (std::chrono::steady_clock::now() < End) {
-    pollfd P{Pipe[0], POLLIN, 0};
-    if (::poll(&P, 1, 100) <= 0) continue;
-    char C;
-    const ssize_t N = ::read(Pipe[0], &C, 1);
-    if (N <= 0 || C == '\n') break;
-    Number += C;
-  }
+  const std::string Number = ReadLine(Pipe[0], 15s);
   ::close(Pipe[0]);
   if (Number.empty()) {
     Stop(FServer);
@@ -232,8 +289,39 @@ std::string TXSession::Output(const std::vector<std::string>& Argv) {
   return ReadFile(Log);
 }
 
-void TXSession::StartWindowManager() {
-  Start({"openbox", "--sm-disable"}, "openbox.log");
+std::string TXSession::StartBus() {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) throw std::runtime_error("pipe");
+  ::fcntl(Pipe[0], F_SETFD, FD_CLOEXEC);
+  const pid_t Bus =
+      SpawnWith({"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=3"},
+                SessionEnvironment(FFolder, FDisplayName), FFolder + "/dbus.log", Pipe[1]);
+  ::close(Pipe[1]);
+  FChildren.push_back(Bus);
+  const std::string Address = ReadLine(Pipe[0], 10s);
+  ::close(Pipe[0]);
+  if (Address.empty())
+    throw std::runtime_error("the session bus did not start: " + ReadFile(FFolder + "/dbus.log"));
+  return Address;
+}
+
+void TXSession::StartWindowManager(TWindowManager Manager) {
+  const std::string Name = WindowManagerName(Manager);
+  const std::string Log = Name + ".log";
+  switch (Manager) {
+  case TWindowManager::Openbox:
+    Start({"openbox", "--sm-disable"}, Log);
+    break;
+  case TWindowManager::Xfwm4:
+    // Its compositor would only spend the two cores' time; mutter's is always on.
+    Start({"xfwm4", "--compositor=off", "--sm-client-disable"}, Log,
+          {"DBUS_SESSION_BUS_ADDRESS=" + StartBus()});
+    break;
+  case TWindowManager::Mutter:
+    Start({"mutter", "--x11", "--replace", "--sm-disable"}, Log,
+          {"DBUS_SESSION_BUS_ADDRESS=" + StartBus()});
+    break;
+  }
   // Up once it names its check window on the root, as EWMH asks.
   Display* D = Dpy(FDisplay);
   const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False);
@@ -251,7 +339,8 @@ void TXSession::StartWindowManager() {
         return Found;
       },
       10s);
-  if (!Up) throw std::runtime_error("openbox did not start: " + ReadFile(FFolder + "/openbox.log"));
+  if (!Up || !HandlesMapRequests(D, 10s))
+    throw std::runtime_error(Name + " did not start: " + ReadFile(FFolder + "/" + Log));
 }
 
 namespace {
@@ -318,20 +407,24 @@ Window FindViewable(Display* D, Window Parent, const std::string& Title) {
 
 } // namespace
 
-int TXSession::MenusShown() {
+std::vector<TGeometry> TXSession::Popups(bool Tooltip) {
   // A menu is an override-redirect window like a tooltip; Qt types its menus
   // as normal windows, its tooltips as tooltips.
   Display* D = Dpy(FDisplay);
   const Atom Type = XInternAtom(D, "_NET_WM_WINDOW_TYPE", False);
-  const Atom Tooltip = XInternAtom(D, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+  const Atom TooltipType = XInternAtom(D, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
   Window Root, Parent, *Children = nullptr;
   unsigned Count = 0;
-  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) return 0;
-  int Menus = 0;
+  std::vector<TGeometry> Out;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) return Out;
   for (unsigned I = 0; I < Count; ++I) {
     XWindowAttributes A;
     if (!XGetWindowAttributes(D, Children[I], &A) || A.map_state != IsViewable ||
         !A.override_redirect)
+      continue;
+    // Window managers keep helpers of their own off the screen, typed as well.
+    if (A.x + A.width <= 0 || A.y + A.height <= 0 || A.x >= DisplayWidth(D, DefaultScreen(D)) ||
+        A.y >= DisplayHeight(D, DefaultScreen(D)))
       continue;
     Atom Actual = 0;
     int Format = 0;
@@ -342,13 +435,38 @@ int TXSession::MenusShown() {
                            &After, &Data) == Success &&
         Data) {
       const auto* Types = reinterpret_cast<const Atom*>(Data);
-      IsTooltip = std::count(Types, Types + Items, Tooltip) > 0;
+      IsTooltip = std::count(Types, Types + Items, TooltipType) > 0;
       XFree(Data);
     }
-    Menus += !IsTooltip && Actual == XA_ATOM;
+    if (Actual == XA_ATOM && IsTooltip == Tooltip) Out.push_back({A.x, A.y, A.width, A.height});
   }
   if (Children) XFree(Children);
-  return Menus;
+  return Out;
+}
+
+int TXSession::MenusShown() {
+  return static_cast<int>(Menus().size());
+}
+
+std::vector<TGeometry> TXSession::Menus() {
+  return Popups(false);
+}
+
+std::vector<TGeometry> TXSession::Tooltips() {
+  return Popups(true);
+}
+
+std::uintptr_t TXSession::TopLevel(std::uintptr_t W) {
+  Display* D = Dpy(FDisplay);
+  Window Current = W;
+  for (;;) {
+    Window Root = 0, Parent = 0, *Children = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(D, Current, &Root, &Parent, &Children, &Count)) return 0;
+    if (Children) XFree(Children);
+    if (Parent == Root || Parent == 0) return Current;
+    Current = Parent;
+  }
 }
 
 std::uintptr_t TXSession::FindWindow(const std::string& Title) {
@@ -386,6 +504,22 @@ std::uintptr_t TXSession::Focus() {
   return W;
 }
 
+std::uintptr_t TXSession::ActiveWindow() {
+  Display* D = Dpy(FDisplay);
+  const Atom Active = XInternAtom(D, "_NET_ACTIVE_WINDOW", False);
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  std::uintptr_t Out = 0;
+  if (XGetWindowProperty(D, DefaultRootWindow(D), Active, 0, 1, False, XA_WINDOW, &Type, &Format,
+                         &Count, &After, &Data) == Success &&
+      Data && Count == 1)
+    Out = *reinterpret_cast<const Window*>(Data);
+  if (Data) XFree(Data);
+  return Out;
+}
+
 std::uint32_t TXSession::Pixel(int X, int Y) {
   Display* D = Dpy(FDisplay);
   XImage* Image = XGetImage(D, DefaultRootWindow(D), X, Y, 1, 1, AllPlanes, ZPixmap);
@@ -393,6 +527,32 @@ std::uint32_t TXSession::Pixel(int X, int Y) {
   const unsigned long P = XGetPixel(Image, 0, 0);
   XDestroyImage(Image);
   return static_cast<std::uint32_t>(P & 0xFFFFFF); // Xvfb's 24-bit TrueColor is 0xRRGGBB
+}
+
+TRootMessages::TRootMessages(const std::string& DisplayName) {
+  Display* D = XOpenDisplay(DisplayName.c_str());
+  if (!D) throw std::runtime_error("cannot open " + DisplayName);
+  FDisplay = D;
+  // The notify half of what such messages are sent with: the redirect half
+  // belongs to the window manager.
+  XSelectInput(D, DefaultRootWindow(D), SubstructureNotifyMask);
+  XSync(D, False);
+}
+
+TRootMessages::~TRootMessages() {
+  XCloseDisplay(Dpy(FDisplay));
+}
+
+int TRootMessages::Count(const std::string& Type) {
+  Display* D = Dpy(FDisplay);
+  XSync(D, False);
+  while (XPending(D)) {
+    XEvent E;
+    XNextEvent(D, &E);
+    if (E.type == ClientMessage) FSeen.push_back(E.xclient.message_type);
+  }
+  const Atom Wanted = XInternAtom(D, Type.c_str(), False);
+  return static_cast<int>(std::count(FSeen.begin(), FSeen.end(), Wanted));
 }
 
 } // namespace e2e

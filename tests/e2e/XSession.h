@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,16 @@ struct TGeometry {
   int X = 0, Y = 0, Width = 0, Height = 0;
 };
 
+// The window managers the tests run under, each as Debian ships it.
+enum class TWindowManager { Openbox, Xfwm4, Mutter };
+
+const char* WindowManagerName(TWindowManager Manager);
+void PrintTo(TWindowManager Manager, std::ostream* Out);
+
 // Polls Condition every 20 ms until it holds or Timeout passes.
 bool WaitFor(const std::function<bool()>& Condition, std::chrono::milliseconds Timeout);
+// Polls Condition for the whole Span; false as soon as it fails.
+bool HoldsFor(const std::function<bool()>& Condition, std::chrono::milliseconds Span);
 
 std::string ReadFile(const std::string& Path);
 std::vector<std::string> ReadLines(const std::string& Path);
@@ -56,8 +65,9 @@ public:
   void Xdo(const std::vector<std::string>& Args);
   // Runs a tool, waits for it and returns what it wrote (standard output and error).
   std::string Output(const std::vector<std::string>& Argv);
-  // Starts openbox and waits until it manages the screen.
-  void StartWindowManager();
+  // Starts a window manager and waits until it manages the screen. Those
+  // that want a session bus get a private one, ended with the session.
+  void StartWindowManager(TWindowManager Manager = TWindowManager::Openbox);
 
   // Observation.
   // A viewable window with this title, top-level or inside a window manager's frame.
@@ -69,18 +79,44 @@ public:
   bool Viewable(std::uintptr_t Window);
   // Mapped top-level windows, bottom to top.
   std::vector<std::uintptr_t> Stacking();
-  // How many popup menus are open (a submenu counts on its own).
+  // The window a top-level window's frame makes (the window itself when unframed).
+  std::uintptr_t TopLevel(std::uintptr_t Window);
+  // How many popup menus are open on the screen (a submenu counts on its own).
   int MenusShown();
+  // Where the open popup menus and the shown tooltips are, bottom to top.
+  std::vector<TGeometry> Menus();
+  std::vector<TGeometry> Tooltips();
   std::uintptr_t Focus();
+  // The window manager's active window (_NET_ACTIVE_WINDOW), 0 for none.
+  std::uintptr_t ActiveWindow();
   // 0xRRGGBB of a screen pixel.
   std::uint32_t Pixel(int X, int Y);
 
 private:
+  std::vector<TGeometry> Popups(bool Tooltip);
+  std::string StartBus();
+
   std::string FFolder;
   std::string FDisplayName;
   pid_t FServer = -1;
   std::vector<pid_t> FChildren;
   void* FDisplay = nullptr;
+};
+
+// Client messages sent to the root window for its window manager, such as
+// _NET_WM_MOVERESIZE, counted from the watch's creation on.
+class TRootMessages {
+public:
+  explicit TRootMessages(const std::string& DisplayName);
+  ~TRootMessages();
+  TRootMessages(const TRootMessages&) = delete;
+  TRootMessages& operator=(const TRootMessages&) = delete;
+
+  int Count(const std::string& Type);
+
+private:
+  void* FDisplay = nullptr;
+  std::vector<std::uintptr_t> FSeen;
 };
 
 } // namespace e2e
