@@ -4,13 +4,16 @@
 #pragma once
 
 #include "core/CuteBtn.h"
+#include "core/SteadyRest.h"
 #include "platform/Desktop.h"
 #include "ui/Form.h"
+#include "ui/Indicator.h"
 #include "ui/Menu.h"
 #include "ui/Timer.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -75,6 +78,11 @@ public:
   ui::TTimer* DaubleTimer;
   ui::TMenuItem* Ver;
   ui::TTimer* KetteiTimer;
+  // The options beyond the written toolbar, both off unless the user checks them.
+  ui::TMenuItem* CountdownView;
+  ui::TMenuItem* SteadyRest;
+  // Samples the pointer for steady rest; runs only while a click can come.
+  ui::TTimer* SteadyTimer;
 
   // Lifecycle.
   void FormCreate(ui::TObject* Sender);
@@ -86,6 +94,8 @@ public:
   // Dwell engine and actions.
   void IdouHanteiTimerTimer(ui::TObject* Sender);
   void IntervalTimerTimer(ui::TObject* Sender);
+  void SteadyTimerTimer(ui::TObject* Sender);
+  void ApplicationIdle(ui::TObject* Sender);
 
   // Hover selection.
   void SingleButtonMouseEnter(ui::TObject* Sender);
@@ -112,6 +122,8 @@ public:
   void OikakeClick(ui::TObject* Sender);
   void SoundClick(ui::TObject* Sender);
   void HyoujiClick(ui::TObject* Sender);
+  void CountdownViewClick(ui::TObject* Sender);
+  void SteadyRestClick(ui::TObject* Sender);
   void WebClick(ui::TObject* Sender);
   void Help1Click(ui::TObject* Sender);
   void ONClick(ui::TObject* Sender);
@@ -136,6 +148,19 @@ private:
   // The drag's release: left up at ClickPos, no press held any more.
   void ReleaseDrag();
   void WriteSettingsReported(const std::function<void()>& Write);
+  // Whether a click at the countdown's next tick is still possible, leaving the
+  // steadiness aside: the countdown runs, clicking is on, armed, and the
+  // pointer is off the toolbar.
+  bool ClickCanCome() const;
+  // Starts or stops the sampling and shows or hides the countdown view after
+  // whatever changed; cheap, and without a system call while no click can come.
+  void UpdateDwellWatch();
+  void ShowIndicator(const ui::TCountdown& Countdown);
+  void HideIndicator();
+
+  TSteadyRest FSteady;
+  // The countdown period the view shows, while it is shown.
+  std::optional<ui::TCountdown> FIndicator;
 
   // A failing save already reported; saves started by hit tests stay quiet
   // until one succeeds again.
