@@ -1,6 +1,7 @@
 // The Linux program: Qt 6 windows, X11 desktop services, the shared entry point.
 #include "TazuClickMain.h"
 #include "backends/qt/QtBackend.h"
+#include "backends/x11/InputShape.h"
 #include "backends/x11/KeepAbove.h"
 #include "backends/x11/X11Desktop.h"
 #include "ui/Application.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     QObject::connect(Watcher.get(), &QSocketNotifier::activated,
                      [&KeepAbove] { KeepAbove.Dispatch(); });
   };
+  Backend.OnIndicatorCreated = platform::x11::ClearInputShape;
   platform::SetDesktop(&Desktop);
   ui::SetBackend(&Backend);
 

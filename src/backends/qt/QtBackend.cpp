@@ -9,12 +9,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBitmap>
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -149,6 +151,7 @@ template <class F> void Guarded(F&& Fn) {
 } // namespace
 
 class TFormWindow;
+class TIndicatorWindow;
 
 struct TQtBackend::TImpl {
   TQtBackend& Owner;
@@ -159,6 +162,7 @@ struct TQtBackend::TImpl {
   int Modal = 0;
   std::map<const ui::TControl*, TFormWindow*> Windows;
   std::map<const ui::TControl*, QWidget*> Panels;
+  TIndicatorWindow* Indicator = nullptr;
 
   // For the benchmark: each wake's deadline and the moment it ran, as
   // CLOCK_MONOTONIC milliseconds and microseconds.
@@ -417,6 +421,91 @@ private:
   QTimer FMovePoll;
 };
 
+// The countdown view. Override-redirect, so no window manager places, decorates,
+// lists or focuses it; shaped to the ring, so no compositor is needed for its
+// round edge; input-transparent. It reads the pointer and the fill itself on
+// each frame and repaints only when the drawn ring would change.
+class TIndicatorWindow final : public QWidget {
+public:
+  explicit TIndicatorWindow(TQtBackend::TImpl& Impl)
+      : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                             Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                             Qt::WindowTransparentForInput),
+        FImpl(Impl) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(ui::IndicatorSize, ui::IndicatorSize);
+    // The ring's shape does not change with its fill.
+    setMask(QBitmap::fromImage(Picture(0).createAlphaMask(Qt::ThresholdAlphaDither)));
+    FFrame.setInterval(1000 / ui::IndicatorFramesPerSecond + 1);
+    QObject::connect(&FFrame, &QTimer::timeout, [this] { Frame(); });
+    if (FImpl.Owner.OnIndicatorCreated)
+      FImpl.Owner.OnIndicatorCreated(static_cast<std::uintptr_t>(winId()));
+  }
+
+  void Start(const ui::TCountdown& Countdown) {
+    FCountdown = Countdown;
+    FStep = -1;
+    Frame();
+    show();
+    raise();
+    FFrame.start();
+  }
+
+  void Stop() {
+    FFrame.stop();
+    hide();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    // The ring's smoothed edge blends into its own rim colour, inside the mask.
+    P.fillRect(rect(), QColor(0x20, 0x20, 0x20));
+    P.drawImage(0, 0, Picture(FStep / double(Steps)));
+  }
+
+private:
+  // One step a degree: finer than the ring's pixels can show.
+  static constexpr int Steps = 360;
+
+  static QImage Picture(double Fill) {
+    const std::vector<std::uint32_t> Pixels = ui::IndicatorPixels(Fill);
+    return QImage(reinterpret_cast<const uchar*>(Pixels.data()), ui::IndicatorSize,
+                  ui::IndicatorSize, ui::IndicatorSize * 4, QImage::Format_ARGB32_Premultiplied)
+        .copy();
+  }
+
+  void Frame() {
+    const platform::TPoint Pointer = platform::Desktop().GetCursorPos();
+    QScreen* Screen = QGuiApplication::screenAt(QPoint(Pointer.x, Pointer.y));
+    if (!Screen) Screen = QGuiApplication::primaryScreen();
+    const QRect G = Screen ? Screen->geometry() : QRect(0, 0, 1 << 15, 1 << 15);
+    const platform::TPoint Place = ui::IndicatorPlace(
+        Pointer, {G.left(), G.top(), G.left() + G.width(), G.top() + G.height()});
+    const int Step = static_cast<int>(ui::IndicatorFill(FCountdown, FImpl.Owner.Now()) * Steps);
+    bool Changed = false;
+    if (pos() != QPoint(Place.x, Place.y)) {
+      move(Place.x, Place.y);
+      Changed = true;
+    }
+    if (Step != FStep) {
+      FStep = Step;
+      update();
+      Changed = true;
+    }
+    // Nothing keeps an override-redirect window above windows raised later.
+    if (Changed && isVisible()) raise();
+  }
+
+  TQtBackend::TImpl& FImpl;
+  ui::TCountdown FCountdown;
+  int FStep = -1;
+  QTimer FFrame;
+};
+
 void TQtBackend::TImpl::SyncForm(ui::TForm& Form) {
   if (Form.Loading()) return;
   auto [It, Created] = Windows.try_emplace(&Form, nullptr);
@@ -457,6 +546,7 @@ void TQtBackend::TImpl::SyncPanel(TFormWindow& Window, ui::TControl& Control) {
 TQtBackend::TQtBackend() : F(new TImpl(*this)) {}
 
 TQtBackend::~TQtBackend() {
+  delete F->Indicator;
   for (auto& [Control, Window] : F->Windows)
     delete Window;
 }
@@ -550,6 +640,15 @@ void TQtBackend::ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) {
   --F->Modal;
   // The command runs here, outside Qt's frames, so its errors reach the caller.
   if (auto It = Actions.find(Chosen); Chosen && It != Actions.end()) It->second->Click();
+}
+
+void TQtBackend::ShowIndicator(const ui::TCountdown& Countdown) {
+  if (!F->Indicator) F->Indicator = new TIndicatorWindow(*F);
+  F->Indicator->Start(Countdown);
+}
+
+void TQtBackend::HideIndicator() {
+  if (F->Indicator) F->Indicator->Stop();
 }
 
 void TQtBackend::MessageBox(const std::string& Caption, const std::string& Text,

@@ -5,7 +5,11 @@
 // keyboard focus, child widgets painting the panels' bevels, faces and
 // captions, tooltips from Hint, the popup menu as a QMenu, message boxes as
 // QMessageBox, the background move through the window manager
-// (startSystemMove) with the layer's own move as the fallback.
+// (startSystemMove) with the layer's own move as the fallback, and the
+// countdown view: a small override-redirect window beside the pointer, shaped
+// to its ring, that the window manager never manages or focuses, raised above
+// the others, redrawn by a timer of at most 30 frames a second that runs only
+// while it shows.
 // Needs a QApplication; UI thread only.
 #pragma once
 
@@ -33,12 +37,17 @@ public:
   void ControlDestroyed(ui::TControl& Control) override;
   std::uintptr_t WindowHandle(ui::TControl& Control) override;
   void ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) override;
+  void ShowIndicator(const ui::TCountdown& Countdown) override;
+  void HideIndicator() override;
 
   void MessageBox(const std::string& Caption, const std::string& Text,
                   std::uint32_t Flags) override;
 
   // Called with the native window of a form when it is first shown.
   std::function<void(std::uintptr_t Window)> OnWindowShown;
+  // Called with the countdown view's native window once it exists, to make it
+  // let all pointer input through (Qt alone does so only where XFixes is).
+  std::function<void(std::uintptr_t Window)> OnIndicatorCreated;
 
   struct TImpl;
 
