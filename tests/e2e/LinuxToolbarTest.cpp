@@ -1,4 +1,5 @@
-// The real Linux program under Xvfb, with no window manager: xdotool moves the
+// The real Linux program under Xvfb, with no window manager unless a case
+// starts one (openbox, for the countdown view's focus): xdotool moves the
 // pointer and presses buttons, tazu-xtarget (a window under everything)
 // records the clicks and keys that arrive, and the session reads pixels,
 // windows and the focus. The dwell time is the shortest one (0.5 s).
@@ -14,8 +15,10 @@
 #include <memory>
 #include <thread>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include <sys/wait.h>
 
@@ -34,6 +37,8 @@ struct TSettings {
   bool Large = false;
   bool Sound = true;
   bool On = true;
+  bool CountdownView = false;
+  bool SteadyRest = false;
 };
 
 int Luma(std::uint32_t C) {
@@ -70,6 +75,8 @@ protected:
         << Section("追いかけモード", "ON=0")
         << Section("動作時の音", std::string("ON=") + (Settings.Sound ? "1" : "0"))
         << Section("拡大表示", std::string("ON=") + (Settings.Large ? "1" : "0"));
+    if (Settings.CountdownView) Out << Section("カウントダウン表示", "ON=1");
+    if (Settings.SteadyRest) Out << Section("静止判定", "ON=1");
   }
 
   // A target under the whole screen, holding the keyboard focus.
@@ -400,5 +407,126 @@ TEST_F(LinuxToolbar, ContinuousDragTurnsTheToolbarFuchsiaAndWidensDrag) {
   EXPECT_NE(ClientPixel(191, 5), Dark);
   EXPECT_EQ(ClientPixel(0, 0), 0xFF00FFu);
 }
+
+// A pointer going round and round, moved every 20 ms like a hand on a mouse,
+// then resting. The written engine clicks it on the way wherever the probe and
+// the countdown tick together; steady rest waits for the rest.
+struct TCirclingCase {
+  const char* Name;
+  bool SteadyRest;
+};
+
+void PrintTo(const TCirclingCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarCircling : public LinuxToolbar,
+                             public ::testing::WithParamInterface<TCirclingCase> {};
+
+TEST_P(LinuxToolbarCircling, ClicksOnTheWayOnlyWithoutSteadyRest) {
+  ASSERT_NO_FATAL_FAILURE(Start({.SteadyRest = GetParam().SteadyRest}));
+  const auto End = std::chrono::steady_clock::now() + 4s;
+  for (int Step = 0; std::chrono::steady_clock::now() < End; ++Step) {
+    const double Angle = Step * 2 * 3.14159265358979 / 50; // a turn a second
+    S->Warp(640 + static_cast<int>(150 * std::cos(Angle)),
+            600 + static_cast<int>(150 * std::sin(Angle)));
+    std::this_thread::sleep_for(20ms);
+  }
+  const std::vector<std::string> Rested = {"press 1 700 650", "release 1 700 650"};
+  S->Warp(700, 650);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto E = Events();
+        return E.size() >= 2 && std::equal(Rested.begin(), Rested.end(), E.end() - 2);
+      },
+      5s))
+      << "the rest after the circling was not clicked";
+  std::this_thread::sleep_for(1500ms);
+  std::vector<std::string> OnTheWay = Events();
+  ASSERT_GE(OnTheWay.size(), 2u);
+  EXPECT_TRUE(std::equal(Rested.begin(), Rested.end(), OnTheWay.end() - 2))
+      << "clicked again after the rest";
+  OnTheWay.resize(OnTheWay.size() - 2);
+  const auto Presses = std::count_if(OnTheWay.begin(), OnTheWay.end(),
+                                     [](const std::string& L) { return L.starts_with("press"); });
+  if (GetParam().SteadyRest)
+    EXPECT_TRUE(OnTheWay.empty()) << "clicked while circling: " << OnTheWay.front();
+  else
+    EXPECT_GE(Presses, 2) << "the written engine clicks a circling pointer";
+}
+
+INSTANTIATE_TEST_SUITE_P(SteadyRest, LinuxToolbarCircling,
+                         ::testing::Values(TCirclingCase{"Off", false}, TCirclingCase{"On", true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The countdown view beside a resting pointer: clear of the hot spot, a click
+// into its rectangle goes to the window below, and the focus stays where it
+// was, without a window manager and under one.
+struct TDeskCase {
+  const char* Name;
+  const char* WindowManager; // nullptr: none
+};
+
+void PrintTo(const TDeskCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarRing : public LinuxToolbar, public ::testing::WithParamInterface<TDeskCase> {
+protected:
+  // The view: a mapped override-redirect window of the ring's size.
+  std::uintptr_t Ring() {
+    for (std::uintptr_t W : S->OverrideRedirect()) {
+      const e2e::TGeometry G = S->Geometry(W);
+      if (G.Width == 28 && G.Height == 28) return W;
+    }
+    return 0;
+  }
+};
+
+TEST_P(LinuxToolbarRing, LetsClicksThroughAndNeverTakesTheFocus) {
+  if (const char* Manager = GetParam().WindowManager) {
+    if (::system((std::string("command -v ") + Manager + " >/dev/null").c_str()) != 0)
+      GTEST_SKIP() << Manager << " is not installed";
+    S->Start({Manager}, "wm.log");
+    ASSERT_TRUE(WaitFor([&] { return S->WindowManagerRunning(); }, 15s))
+        << e2e::ReadFile(S->Folder() + "/wm.log");
+  }
+  ASSERT_NO_FATAL_FAILURE(
+      Start({.Timer = 30, .X = 40, .Y = 40, .CountdownView = true, .SteadyRest = true}));
+  ASSERT_TRUE(WaitFor([&] { return S->Focus() == Target; }, 5s));
+  MoveTo(600, 500);
+  std::uintptr_t View = 0;
+  ASSERT_TRUE(WaitFor([&] { return (View = Ring()) != 0; }, 3s)) << "no countdown view";
+  const e2e::TGeometry G = S->Geometry(View);
+  EXPECT_EQ(G.X, 616);
+  EXPECT_EQ(G.Y, 516);
+  EXPECT_EQ(S->Focus(), Target) << "showing the view took the focus";
+
+  // A click on the ring itself (its top, not the hole in its middle), the
+  // program held still meanwhile, so that the view can neither follow the
+  // pointer nor go before the click lands.
+  const int X = G.X + G.Width / 2, Y = G.Y + 4;
+  ASSERT_EQ(::kill(App, SIGSTOP), 0);
+  const bool ShownBefore = S->Viewable(View);
+  S->ClickAt(X, Y);
+  const bool ArrivedBelow = WaitEvents(2);
+  const bool ShownAfter = S->Viewable(View);
+  ASSERT_EQ(::kill(App, SIGCONT), 0);
+  EXPECT_TRUE(ShownBefore && ShownAfter) << "the view was not there for the click";
+  ASSERT_TRUE(ArrivedBelow) << "the view took the click";
+  const std::string At = " 1 " + std::to_string(X) + " " + std::to_string(Y);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press" + At, "release" + At}));
+  // Moved beyond reach by the click, the pointer is not steady: the view goes.
+  EXPECT_TRUE(WaitFor([&] { return !S->Viewable(View); }, 2s));
+  EXPECT_EQ(S->Focus(), Target);
+  EXPECT_TRUE(S->Viewable(Toolbar));
+  for (const auto& Line : Events())
+    EXPECT_NE(Line, "focusout");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, LinuxToolbarRing,
+                         ::testing::Values(TDeskCase{"NoWindowManager", nullptr},
+                                           TDeskCase{"Openbox", "openbox"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace

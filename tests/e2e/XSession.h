@@ -50,8 +50,17 @@ public:
   // Runs xdotool with these arguments and waits for it.
   void Xdo(const std::vector<std::string>& Args);
 
+  // Input of our own, through XTest: the pointer moves to X Y, and a left click
+  // there follows at once, before any other client can react to the motion.
+  void Warp(int X, int Y);
+  void ClickAt(int X, int Y);
+
   // Observation.
+  // A top-level window by its title, also inside a window manager's frame.
   std::uintptr_t FindWindow(const std::string& Title);
+  // Mapped override-redirect windows (menus, tooltips, the countdown view).
+  std::vector<std::uintptr_t> OverrideRedirect();
+  bool WindowManagerRunning();
   TGeometry Geometry(std::uintptr_t Window);
   bool Viewable(std::uintptr_t Window);
   // Mapped top-level windows, bottom to top.
