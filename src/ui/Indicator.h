@@ -26,6 +26,9 @@ double IndicatorFill(const TCountdown& Countdown, std::int64_t Now);
 inline constexpr int IndicatorSize = 28;
 // Never redrawn more often than this.
 inline constexpr int IndicatorFramesPerSecond = 30;
+// The fill is drawn in this many steps a turn, as fine as the ring's outer
+// edge has pixels; a frame that would draw the same step draws nothing.
+inline constexpr int IndicatorSteps = 90;
 
 // Top-left corner of the ring for a pointer at Pointer on a monitor of Bounds:
 // below and to the right of the pointer, clear of the arrow's body, on the

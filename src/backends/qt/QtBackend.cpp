@@ -464,13 +464,10 @@ protected:
     QPainter P(this);
     // The ring's smoothed edge blends into its own rim colour, inside the mask.
     P.fillRect(rect(), QColor(0x20, 0x20, 0x20));
-    P.drawImage(0, 0, Picture(FStep / double(Steps)));
+    P.drawImage(0, 0, Picture(FStep / double(ui::IndicatorSteps)));
   }
 
 private:
-  // One step a degree: finer than the ring's pixels can show.
-  static constexpr int Steps = 360;
-
   static QImage Picture(double Fill) {
     const std::vector<std::uint32_t> Pixels = ui::IndicatorPixels(Fill);
     return QImage(reinterpret_cast<const uchar*>(Pixels.data()), ui::IndicatorSize,
@@ -485,7 +482,8 @@ private:
     const QRect G = Screen ? Screen->geometry() : QRect(0, 0, 1 << 15, 1 << 15);
     const platform::TPoint Place = ui::IndicatorPlace(
         Pointer, {G.left(), G.top(), G.left() + G.width(), G.top() + G.height()});
-    const int Step = static_cast<int>(ui::IndicatorFill(FCountdown, FImpl.Owner.Now()) * Steps);
+    const int Step =
+        static_cast<int>(ui::IndicatorFill(FCountdown, FImpl.Owner.Now()) * ui::IndicatorSteps);
     bool Changed = false;
     if (pos() != QPoint(Place.x, Place.y)) {
       move(Place.x, Place.y);

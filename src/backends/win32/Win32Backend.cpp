@@ -26,8 +26,6 @@ const wchar_t* const ControlClass = L"TCustomPanel";
 const wchar_t* const IndicatorClass = L"TTazuIndicator";
 constexpr UINT_PTR ModalTimerId = 1;
 constexpr UINT_PTR FrameTimerId = 1;
-// One step a degree: finer than the ring's pixels can show.
-constexpr int IndicatorSteps = 360;
 
 TWin32Backend* Self = nullptr;
 
@@ -375,7 +373,7 @@ void TWin32Backend::IndicatorFrame() {
   GetMonitorInfoW(MonitorFromPoint(Cursor, MONITOR_DEFAULTTONEAREST), &Monitor);
   const RECT& M = Monitor.rcMonitor;
   const TPoint Place = ui::IndicatorPlace({Cursor.x, Cursor.y}, {M.left, M.top, M.right, M.bottom});
-  const int Step = static_cast<int>(ui::IndicatorFill(FCountdown, Now()) * IndicatorSteps);
+  const int Step = static_cast<int>(ui::IndicatorFill(FCountdown, Now()) * ui::IndicatorSteps);
   if (Step == FIndicatorStep && Place == FIndicatorPlace) return;
   FIndicatorStep = Step;
   FIndicatorPlace = Place;
@@ -393,7 +391,8 @@ void TWin32Backend::IndicatorFrame() {
   void* Bits = nullptr;
   HBITMAP Bitmap = CreateDIBSection(Memory, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
   if (Bitmap && Bits) {
-    const std::vector<std::uint32_t> Pixels = ui::IndicatorPixels(Step / double(IndicatorSteps));
+    const std::vector<std::uint32_t> Pixels =
+        ui::IndicatorPixels(Step / double(ui::IndicatorSteps));
     std::copy(Pixels.begin(), Pixels.end(), static_cast<std::uint32_t*>(Bits));
     HGDIOBJ Old = SelectObject(Memory, Bitmap);
     POINT Destination{Place.x, Place.y}, Source{0, 0};
