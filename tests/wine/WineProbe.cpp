@@ -5,6 +5,11 @@
 //   WineProbe.exe press-ok MILLISECONDS
 //       waits for a message box, prints "CAPTION\nTEXT", and presses its OK
 //       button, as a user would: the program shows what users get.
+//   WineProbe.exe indicator X Y
+//       the countdown view while it shows: "LEFT TOP RIGHT BOTTOM EXSTYLE",
+//       then the class of the window that a click at X Y would go to
+//       (WindowFromPoint, the system's own routing), then the class of the
+//       foreground window.
 #include <windows.h>
 
 #include <cstdio>
@@ -47,6 +52,24 @@ int Toolbar() {
   return 0;
 }
 
+std::string ClassOf(HWND Window) {
+  wchar_t Class[256] = {};
+  if (Window) GetClassNameW(Window, Class, 256);
+  return Utf8(Class);
+}
+
+int Indicator(int X, int Y) {
+  HWND View = FindWindowW(L"TTazuIndicator", nullptr);
+  if (!View || !IsWindowVisible(View)) return 1;
+  RECT R{};
+  GetWindowRect(View, &R);
+  std::printf("%ld %ld %ld %ld %lx\n", R.left, R.top, R.right, R.bottom,
+              static_cast<unsigned long>(GetWindowLongW(View, GWL_EXSTYLE)));
+  std::printf("%s\n", ClassOf(WindowFromPoint({X, Y})).c_str());
+  std::printf("%s\n", ClassOf(GetForegroundWindow()).c_str());
+  return 0;
+}
+
 int PressOk(DWORD Milliseconds) {
   const DWORD Start = GetTickCount();
   for (;;) {
@@ -75,6 +98,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "toolbar") == 0) return Toolbar();
   if (argc >= 3 && std::strcmp(argv[1], "press-ok") == 0)
     return PressOk(static_cast<DWORD>(std::atol(argv[2])));
-  std::fprintf(stderr, "usage: WineProbe.exe toolbar | press-ok MILLISECONDS\n");
+  if (argc >= 4 && std::strcmp(argv[1], "indicator") == 0)
+    return Indicator(std::atoi(argv[2]), std::atoi(argv[3]));
+  std::fprintf(stderr, "usage: WineProbe.exe toolbar | press-ok MILLISECONDS | indicator X Y\n");
   return 2;
 }
