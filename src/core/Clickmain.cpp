@@ -371,7 +371,7 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
 }
 
 void TTazuClickForm::SteadyTimerTimer(TObject*) {
-  if (ClickCanCome() && SteadyRest->Checked()) {
+  if (SamplingWanted()) {
     const std::int64_t Now = Backend().Now();
     FSteady.Add(Now, Desktop().GetCursorPos());
     const std::int64_t Longest =
@@ -386,16 +386,23 @@ void TTazuClickForm::ApplicationIdle(TObject*) {
 }
 
 bool TTazuClickForm::ClickCanCome() const {
-  // On the toolbar its buttons decide, and a rest on its background is a click
-  // nobody needs. Watching there would also cost: each idle step's hit test
-  // over the background saves the settings.
+  // On a button the button decides (the last idle step's lookup tells).
+  const TControl* Under = Application ? Application->MouseControl() : nullptr;
   return IntervalTimer->Enabled() && IntervalTimer->Interval() != 0 && ClickState.ClickArmed &&
-         OnButton->Color() != clRed && !(Application && Application->MouseControl());
+         OnButton->Color() != clRed && !(Under && Under != this);
+}
+
+bool TTazuClickForm::SamplingWanted() const {
+  // Not on the toolbar's background either: a rest there is a click nobody
+  // needs, and each wake-up of the sampling would make the idle step's hit
+  // test there save the settings once more.
+  return SteadyRest->Checked() && ClickCanCome() &&
+         !(Application && Application->MouseControl() == this);
 }
 
 void TTazuClickForm::UpdateDwellWatch() {
   const bool CanCome = ClickCanCome();
-  const bool Sample = CanCome && SteadyRest->Checked();
+  const bool Sample = SamplingWanted();
   if (Sample != SteadyTimer->Enabled()) {
     // A pause in the sampling is a gap: the window starts afresh.
     FSteady.Clear();

@@ -150,8 +150,10 @@ private:
   void WriteSettingsReported(const std::function<void()>& Write);
   // Whether a click at the countdown's next tick is still possible, leaving the
   // steadiness aside: the countdown runs, clicking is on, armed, and the
-  // pointer is off the toolbar.
+  // pointer is off the toolbar's buttons.
   bool ClickCanCome() const;
+  // Whether steady rest samples the pointer now.
+  bool SamplingWanted() const;
   // Starts or stops the sampling and shows or hides the countdown view after
   // whatever changed; cheap, and without a system call while no click can come.
   void UpdateDwellWatch();

@@ -153,6 +153,18 @@ template <class F> void Guarded(F&& Fn) {
 class TFormWindow;
 class TIndicatorWindow;
 
+// Tells the events of the countdown view's own frames from all the others.
+class TEventWatch final : public QObject {
+public:
+  explicit TEventWatch(TQtBackend::TImpl& Impl) : FImpl(Impl) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  TQtBackend::TImpl& FImpl;
+};
+
 struct TQtBackend::TImpl {
   TQtBackend& Owner;
   QElapsedTimer Clock;
@@ -163,6 +175,12 @@ struct TQtBackend::TImpl {
   std::map<const ui::TControl*, TFormWindow*> Windows;
   std::map<const ui::TControl*, QWidget*> Panels;
   TIndicatorWindow* Indicator = nullptr;
+  // What the loop delivered since the last idle step. A turn that ran nothing
+  // but the view's frames needs no idle step: over the toolbar's background
+  // each one's hit test would save the settings, 30 times a second.
+  bool ViewEvents = false;
+  bool OtherEvents = false;
+  TEventWatch Watch{*this};
 
   // For the benchmark: each wake's deadline and the moment it ran, as
   // CLOCK_MONOTONIC milliseconds and microseconds.
@@ -196,7 +214,9 @@ struct TQtBackend::TImpl {
 
   void AboutToBlock() {
     if (!App || Modal > 0) return; // modal loops do no idle processing
-    if (!App->Terminated()) Guarded([this] { App->Idle(); });
+    const bool ViewOnly = ViewEvents && !OtherEvents;
+    ViewEvents = OtherEvents = false;
+    if (!App->Terminated() && !ViewOnly) Guarded([this] { App->Idle(); });
     if (App->Terminated()) QCoreApplication::exit(0);
   }
 
@@ -459,6 +479,10 @@ public:
     hide();
   }
 
+  bool Owns(const QObject* Object) const {
+    return Object == this || Object == &FFrame || (Object && Object == windowHandle());
+  }
+
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter P(this);
@@ -503,6 +527,15 @@ private:
   int FStep = -1;
   QTimer FFrame;
 };
+
+bool TEventWatch::eventFilter(QObject* Watched, QEvent* Event) {
+  (void)Event;
+  if (FImpl.Indicator && FImpl.Indicator->Owns(Watched))
+    FImpl.ViewEvents = true;
+  else
+    FImpl.OtherEvents = true;
+  return false;
+}
 
 void TQtBackend::TImpl::SyncForm(ui::TForm& Form) {
   if (Form.Loading()) return;
@@ -559,8 +592,10 @@ void TQtBackend::RunLoop(ui::TApplication& App) {
   const auto Connection =
       QObject::connect(QAbstractEventDispatcher::instance(),
                        &QAbstractEventDispatcher::aboutToBlock, [this] { F->AboutToBlock(); });
+  QCoreApplication::instance()->installEventFilter(&F->Watch);
   TimersChanged();
   if (!App.Terminated()) QApplication::exec();
+  QCoreApplication::instance()->removeEventFilter(&F->Watch);
   QObject::disconnect(Connection);
   F->Wake.stop();
   F->App = nullptr;

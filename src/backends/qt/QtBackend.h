@@ -9,7 +9,7 @@
 // countdown view: a small override-redirect window beside the pointer, shaped
 // to its ring, that the window manager never manages or focuses, raised above
 // the others, redrawn by a timer of at most 30 frames a second that runs only
-// while it shows.
+// while it shows; a loop turn that ran only its frames does no idle step.
 // Needs a QApplication; UI thread only.
 #pragma once
 

@@ -433,17 +433,24 @@ void TWin32Backend::RunLoop(ui::TApplication& App) {
   if (FApplicationWindow) SetWindowTextW(H(FApplicationWindow), Widen(App.Title).c_str());
   MSG Msg;
   while (!App.Terminated()) {
+    // A turn that ran nothing but the countdown view's frames needs no idle
+    // step: over the toolbar's background each one's hit test would save the
+    // settings, 30 times a second.
+    bool ViewFrames = false, Others = false;
     while (!App.Terminated() && PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) {
       if (Msg.message == WM_QUIT) {
         App.Terminate();
         break;
       }
+      const bool Frame = FIndicator && Msg.hwnd == H(FIndicator) && Msg.message == WM_TIMER;
+      (Frame ? ViewFrames : Others) = true;
       TranslateMessage(&Msg);
       DispatchMessageW(&Msg);
     }
     if (App.Terminated()) break;
-    App.ProcessTimers();
-    if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_NOREMOVE)) App.Idle();
+    if (App.ProcessTimers()) Others = true;
+    const bool ViewOnly = ViewFrames && !Others;
+    if (!ViewOnly && !PeekMessageW(&Msg, nullptr, 0, 0, PM_NOREMOVE)) App.Idle();
     if (App.Terminated()) break;
     DWORD Timeout = INFINITE;
     if (const auto Due = ui::Timers().NextDue())

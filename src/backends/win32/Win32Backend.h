@@ -20,7 +20,8 @@
 //  - the countdown view: a topmost layered window beside the pointer, painted
 //    with per-pixel alpha, click-through (WS_EX_TRANSPARENT | WS_EX_LAYERED),
 //    never activated (WS_EX_NOACTIVATE), kept off the task bar; a system timer
-//    of at most 30 frames a second runs only while it shows.
+//    of at most 30 frames a second runs only while it shows, and a loop turn
+//    that ran only its frames does no idle step.
 // UI thread only.
 #pragma once
 
