@@ -1,6 +1,6 @@
 // The scenario runner: the script's commands, the trace and the dump, as the
-// scenario format describes them. What the options beyond the written toolbar
-// added to that format:
+// scenario format describes them. What the two opt-in options
+// (the countdown view, steady rest) added to that format:
 //  - `menu CountdownView` and `menu SteadyRest` choose their check items;
 //  - `dump` lists `menu CountdownView Checked=N`, then `menu SteadyRest
 //    Checked=N`, after `menu OFF`;

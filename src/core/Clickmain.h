@@ -78,7 +78,7 @@ public:
   ui::TTimer* DaubleTimer;
   ui::TMenuItem* Ver;
   ui::TTimer* KetteiTimer;
-  // The options beyond the written toolbar, both off unless the user checks them.
+  // The two opt-in options, both off unless the user checks them.
   ui::TMenuItem* CountdownView;
   ui::TMenuItem* SteadyRest;
   // Samples the pointer for steady rest; runs only while a click can come.
