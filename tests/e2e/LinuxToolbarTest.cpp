@@ -410,7 +410,9 @@ TEST_F(LinuxToolbar, ContinuousDragTurnsTheToolbarFuchsiaAndWidensDrag) {
 
 // A pointer going round and round, moved every 20 ms like a hand on a mouse,
 // then resting. Without steady rest the toolbar clicks it on the way wherever
-// the probe and the countdown tick together; steady rest waits for the rest.
+// the probe and the countdown tick together (every other second with a
+// half-second dwell, so once or twice in four seconds); steady rest waits for
+// the rest.
 struct TCirclingCase {
   const char* Name;
   bool SteadyRest;
@@ -452,7 +454,7 @@ TEST_P(LinuxToolbarCircling, ClicksOnTheWayOnlyWithoutSteadyRest) {
   if (GetParam().SteadyRest)
     EXPECT_TRUE(OnTheWay.empty()) << "clicked while circling: " << OnTheWay.front();
   else
-    EXPECT_GE(Presses, 2) << "without steady rest a circling pointer is clicked";
+    EXPECT_GE(Presses, 1) << "without steady rest a circling pointer is clicked";
 }
 
 INSTANTIATE_TEST_SUITE_P(SteadyRest, LinuxToolbarCircling,
