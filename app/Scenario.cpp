@@ -1,3 +1,11 @@
+// The scenario runner: the script's commands, the trace and the dump, as the
+// scenario format describes them. What the two opt-in options
+// (the countdown view, steady rest) added to that format:
+//  - `menu CountdownView` and `menu SteadyRest` choose their check items;
+//  - `dump` lists `menu CountdownView Checked=N`, then `menu SteadyRest
+//    Checked=N`, after `menu OFF`;
+//  - `T indicator show` and `T indicator hide` are trace lines: the countdown
+//    view beside the pointer appears, and goes.
 #include "Scenario.h"
 
 #include "TazuClickMain.h"
@@ -52,9 +60,10 @@ const std::set<std::string> SetupCommands = {
     "screen",          "monitor",        "env",        "cwd",           "pointer",
     "sound-ms",        "other-instance", "file",       "file-size",     "file-kind",
     "file-unreadable", "file-link",      "file-extra", "file-no-memory"};
-const std::set<std::string> MenuItems = {"Time05", "Time1", "Time2", "Time3", "Time4",  "Time5",
-                                         "Time6",  "Time7", "Time8", "Time9", "Oikake", "Sound",
-                                         "Hyouji", "Web",   "Help1", "ON",    "OFF",    "Ver"};
+const std::set<std::string> MenuItems = {
+    "Time05", "Time1", "Time2", "Time3",  "Time4",         "Time5",     "Time6",
+    "Time7",  "Time8", "Time9", "Oikake", "Sound",         "Hyouji",    "Web",
+    "Help1",  "ON",    "OFF",   "Ver",    "CountdownView", "SteadyRest"};
 
 // Where the program keeps its settings, as it names them.
 const char* const SettingsFolder = "%appdata%\\Tazu";
@@ -216,7 +225,7 @@ void Dump(TSimDesktop& D) {
             " Interval=" + std::to_string(T->Interval()));
   for (ui::TMenuItem* I :
        {F->Time05, F->Time1, F->Time2, F->Time3, F->Time4, F->Time5, F->Time6, F->Time7, F->Time8,
-        F->Time9, F->Oikake, F->Sound, F->Hyouji, F->ON, F->OFF})
+        F->Time9, F->Oikake, F->Sound, F->Hyouji, F->ON, F->OFF, F->CountdownView, F->SteadyRest})
     D.Print("menu " + I->Name() + " Checked=" + (I->Checked() ? "1" : "0"));
 }
 

@@ -30,6 +30,8 @@ const char* const SectionSound = "動作時の音";
 const char* const SectionLarge = "拡大表示";
 const char* const SectionStart = "起動時の状態";
 const char* const SectionVersion = "バージョン";
+const char* const SectionCountdown = "カウントダウン表示";
+const char* const SectionSteady = "静止判定";
 
 const char* const SettingsFolder = "%appdata%\\Tazu";
 const char* const SettingsFile = "%appdata%\\Tazu\\TazuClick.ini";
@@ -58,6 +60,8 @@ struct TStoredSettings {
   bool Sound = true;
   bool Large = true;
   bool On = true;
+  bool Countdown = false;
+  bool Steady = false;
 };
 
 TStoredSettings DefaultSettings(const platform::TRect& R) {
@@ -77,7 +81,20 @@ TStoredSettings ReadSettings(const TMemIniFile& Ini, const platform::TRect& R) {
   S.Sound = LenientFlag(Ini, SectionSound, "1");
   S.Large = LenientFlag(Ini, SectionLarge, "1");
   S.On = LenientFlag(Ini, SectionStart, "1");
+  S.Countdown = LenientFlag(Ini, SectionCountdown, "0");
+  S.Steady = LenientFlag(Ini, SectionSteady, "0");
   return S;
+}
+
+// The options' sections hold nothing but ON: a section is in the file when
+// its ON is, which two reads with different defaults tell.
+bool FlagStored(const TMemIniFile& Ini, const char* Section) {
+  return Ini.ReadString(Section, "ON", "0") == Ini.ReadString(Section, "ON", "1");
+}
+
+// A user who never checks an option keeps a file without its section.
+void WriteOption(TMemIniFile& Ini, const char* Section, bool Checked) {
+  if (Checked || FlagStored(Ini, Section)) Ini.WriteBool(Section, "ON", Checked);
 }
 
 } // namespace
@@ -107,6 +124,7 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   IntervalTimer = MakeTimer("IntervalTimer", 2000, true);
   DaubleTimer = MakeTimer("DaubleTimer", 10000, false);
   KetteiTimer = MakeTimer("KetteiTimer", 2000, false);
+  SteadyTimer = MakeTimer("SteadyTimer", TSteadyRest::SamplePeriod, false);
 
   auto MakeButton = [this](const char* Name, const char* Caption, const char* Hint, int Left,
                            int Width, int TabOrder) {
@@ -154,6 +172,8 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   Sound = MakeItem(Root, "Sound", "サウンド（&S）");
   Sound->SetChecked(true);
   Hyouji = MakeItem(Root, "Hyouji", "大きく表示(&V)");
+  CountdownView = MakeItem(Root, "CountdownView", "カウントダウン表示(&D)");
+  SteadyRest = MakeItem(Root, "SteadyRest", "静止してからクリック(&R)");
   Web = MakeItem(Root, "Web", WebCaption);
   Help1 = MakeItem(Root, "Help1", "ヘルプ(&H)");
   Exit1 = MakeItem(Root, "Exit1", "終了(&X)");
@@ -171,6 +191,7 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   IntervalTimer->OnTimer = [this](TObject* S) { IntervalTimerTimer(S); };
   DaubleTimer->OnTimer = [this](TObject* S) { DaubleTimerTimer(S); };
   KetteiTimer->OnTimer = [this](TObject* S) { KetteiTimerTimer(S); };
+  SteadyTimer->OnTimer = [this](TObject* S) { SteadyTimerTimer(S); };
   OnButton->OnClick = [this](TObject* S) { OnButtonClick(S); };
   OnButton->OnMouseEnter = [this](TObject* S) { OnButtonMouseEnter(S); };
   OnButton->OnMouseLeave = [this](TObject* S) { OnButtonMouseLeave(S); };
@@ -186,6 +207,8 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   Oikake->OnClick = [this](TObject* S) { OikakeClick(S); };
   Sound->OnClick = [this](TObject* S) { SoundClick(S); };
   Hyouji->OnClick = [this](TObject* S) { HyoujiClick(S); };
+  CountdownView->OnClick = [this](TObject* S) { CountdownViewClick(S); };
+  SteadyRest->OnClick = [this](TObject* S) { SteadyRestClick(S); };
   Web->OnClick = [this](TObject* S) { WebClick(S); };
   Help1->OnClick = [this](TObject* S) { Help1Click(S); };
   ON->OnClick = [this](TObject* S) { ONClick(S); };
@@ -202,6 +225,7 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TTazuClickForm::~TTazuClickForm() {
+  if (Application) Application->OnIdle = nullptr; // bound in FormCreate
   DestroyComponents();
   if (TazuClickForm == this) TazuClickForm = nullptr;
 }
@@ -218,6 +242,7 @@ void TTazuClickForm::FormCreate(TObject*) {
   SetClientHeight(ClickState.SmallHeight);
   SetClientWidth(ToolbarClientWidth);
   LoadSettings();
+  if (Application) Application->OnIdle = [this](TObject* S) { ApplicationIdle(S); };
 }
 
 void TTazuClickForm::FormShow(TObject*) {
@@ -262,6 +287,7 @@ void TTazuClickForm::FormClose(TObject*, TCloseAction&) {
 void TTazuClickForm::FormDestroy(TObject*) {
   // A press left held would turn every later movement into a drag.
   if (ClickState.DragHeld) ReleaseDrag();
+  HideIndicator();
   switch (FDestroySave) {
   case TDestroySave::Skip:
     return;
@@ -292,6 +318,7 @@ void TTazuClickForm::IdouHanteiTimerTimer(TObject*) {
   const std::int64_t Dx = std::int64_t{ClickState.ClickPos.x} - ClickState.ProbePos.x;
   const std::int64_t Dy = std::int64_t{ClickState.ClickPos.y} - ClickState.ProbePos.y;
   if (std::llabs(Dx) > 10 || std::llabs(Dy) > 10) IntervalTimer->SetEnabled(true);
+  UpdateDwellWatch();
 }
 
 void TTazuClickForm::PlayActionSound() {
@@ -302,9 +329,18 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
   auto& D = Desktop();
   bool Chased = false;
   ClickState.ClickPos = D.GetCursorPos();
+  // Steady rest asks more than the two samples below: that the pointer stayed
+  // near this spot for the whole dwell time before this tick.
+  bool Steady = true;
+  if (SteadyRest->Checked()) {
+    const std::int64_t Now = Backend().Now();
+    Steady = FSteady.SteadyAt(ClickState.ClickPos, Now - IntervalTimer->Interval(), Now);
+    if (SteadyTimer->Enabled()) FSteady.Add(Now, ClickState.ClickPos);
+  }
   if (ClickState.ClickPos.x == ClickState.ProbePos.x &&
       ClickState.ClickPos.y == ClickState.ProbePos.y && ClickState.ClickArmed &&
-      OnButton->Color() != clRed) {
+      OnButton->Color() != clRed && Steady) {
+    HideIndicator(); // full now: the click is its end
     switch (ClickState.ClickMode) {
     case ckSingle:
       Mouse(LeftDown);
@@ -380,6 +416,71 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
     SetTop(ClickState.ClickPos.y - Height() - 5);
     ClampToScreen();
   }
+  UpdateDwellWatch();
+}
+
+void TTazuClickForm::SteadyTimerTimer(TObject*) {
+  if (SamplingWanted()) {
+    const std::int64_t Now = Backend().Now();
+    FSteady.Add(Now, Desktop().GetCursorPos());
+    const std::int64_t Longest =
+        std::max<std::int64_t>(IntervalTimer->Interval(), TSteadyRest::StillFor);
+    FSteady.Forget(Now - Longest - 2 * TSteadyRest::SamplePeriod);
+  }
+  UpdateDwellWatch();
+}
+
+void TTazuClickForm::ApplicationIdle(TObject*) {
+  UpdateDwellWatch();
+}
+
+bool TTazuClickForm::ClickCanCome() const {
+  // On a button the button decides (the last idle step's lookup tells).
+  const TControl* Under = Application ? Application->MouseControl() : nullptr;
+  return IntervalTimer->Enabled() && IntervalTimer->Interval() != 0 && ClickState.ClickArmed &&
+         OnButton->Color() != clRed && !(Under && Under != this);
+}
+
+bool TTazuClickForm::SamplingWanted() const {
+  // Not on the toolbar's background either: a rest there is a click nobody
+  // needs, and each wake-up of the sampling would make the idle step's hit
+  // test there save the settings once more.
+  return SteadyRest->Checked() && ClickCanCome() &&
+         !(Application && Application->MouseControl() == this);
+}
+
+void TTazuClickForm::UpdateDwellWatch() {
+  const bool CanCome = ClickCanCome();
+  const bool Sample = SamplingWanted();
+  if (Sample != SteadyTimer->Enabled()) {
+    // A pause in the sampling is a gap: the window starts afresh.
+    FSteady.Clear();
+    if (Sample) FSteady.Add(Backend().Now(), Desktop().GetCursorPos());
+    SteadyTimer->SetEnabled(Sample);
+  }
+  std::optional<TCountdown> Wanted;
+  if (CanCome && CountdownView->Checked())
+    if (const auto Due = IntervalTimer->NextDue()) {
+      const TCountdown Next{*Due - IntervalTimer->Interval(), *Due};
+      if (!SteadyRest->Checked() ||
+          FSteady.Holding(Desktop().GetCursorPos(), Next.Start, Backend().Now()))
+        Wanted = Next;
+    }
+  // A view counts down to one tick: when that tick passes without the click,
+  // it goes, and the next one's appears afresh.
+  if (FIndicator && FIndicator != Wanted) HideIndicator();
+  if (Wanted && !FIndicator) ShowIndicator(*Wanted);
+}
+
+void TTazuClickForm::ShowIndicator(const TCountdown& Countdown) {
+  FIndicator = Countdown;
+  Backend().ShowIndicator(Countdown);
+}
+
+void TTazuClickForm::HideIndicator() {
+  if (!FIndicator) return;
+  FIndicator.reset();
+  Backend().HideIndicator();
 }
 
 bool TTazuClickForm::Contains(platform::TPoint P) const {
@@ -643,6 +744,16 @@ void TTazuClickForm::HyoujiClick(TObject*) {
   SaveSettings();
 }
 
+void TTazuClickForm::CountdownViewClick(TObject*) {
+  CountdownView->SetChecked(!CountdownView->Checked());
+  SaveSettings();
+}
+
+void TTazuClickForm::SteadyRestClick(TObject*) {
+  SteadyRest->SetChecked(!SteadyRest->Checked());
+  SaveSettings();
+}
+
 void TTazuClickForm::WebClick(TObject*) {
   Desktop().ShellOpen(Backend().WindowHandle(*this), "open", WebAddress, platform::SW_SHOWNORMAL);
 }
@@ -758,6 +869,8 @@ void TTazuClickForm::LoadSettings() {
   Sound->SetChecked(S.Sound);
   Hyouji->SetChecked(S.Large);
   ApplyDisplaySize(Hyouji->Checked());
+  CountdownView->SetChecked(S.Countdown);
+  SteadyRest->SetChecked(S.Steady);
 
   IdouHanteiTimer->SetEnabled(S.On);
   ON->SetChecked(S.On);
@@ -795,6 +908,8 @@ void TTazuClickForm::SaveSettings() {
     Ini.WriteBool(SectionLarge, "ON", Hyouji->Checked());
     Ini.WriteBool(SectionStart, "ON", ON->Checked());
     Ini.WriteString(SectionVersion, "Ver", Application ? Application->Title : AppTitle);
+    WriteOption(Ini, SectionCountdown, CountdownView->Checked());
+    WriteOption(Ini, SectionSteady, SteadyRest->Checked());
     Ini.UpdateFile();
   });
 }

@@ -5,14 +5,17 @@
 
 #include "Version.h"
 #include "core/CuteBtn.h"
+#include "core/SteadyRest.h"
 #include "platform/Desktop.h"
 #include "ui/Form.h"
+#include "ui/Indicator.h"
 #include "ui/Menu.h"
 #include "ui/Timer.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -91,6 +94,11 @@ public:
   ui::TTimer* DaubleTimer;
   ui::TMenuItem* Ver;
   ui::TTimer* KetteiTimer;
+  // The two opt-in options, both off unless the user checks them.
+  ui::TMenuItem* CountdownView;
+  ui::TMenuItem* SteadyRest;
+  // Samples the pointer for steady rest; runs only while a click can come.
+  ui::TTimer* SteadyTimer;
 
   // Lifecycle.
   void FormCreate(ui::TObject* Sender);
@@ -102,6 +110,8 @@ public:
   // Dwell engine and actions.
   void IdouHanteiTimerTimer(ui::TObject* Sender);
   void IntervalTimerTimer(ui::TObject* Sender);
+  void SteadyTimerTimer(ui::TObject* Sender);
+  void ApplicationIdle(ui::TObject* Sender);
 
   // Hover selection.
   void SingleButtonMouseEnter(ui::TObject* Sender);
@@ -128,6 +138,8 @@ public:
   void OikakeClick(ui::TObject* Sender);
   void SoundClick(ui::TObject* Sender);
   void HyoujiClick(ui::TObject* Sender);
+  void CountdownViewClick(ui::TObject* Sender);
+  void SteadyRestClick(ui::TObject* Sender);
   void WebClick(ui::TObject* Sender);
   void Help1Click(ui::TObject* Sender);
   void ONClick(ui::TObject* Sender);
@@ -156,6 +168,21 @@ private:
   // Runs one load's or save's write of the file at FileName, noting its end;
   // any failure leaves as EIniFileException.
   void WriteSettingsReported(const std::string& FileName, const std::function<void()>& Write);
+  // Whether a click at the countdown's next tick is still possible, leaving the
+  // steadiness aside: the countdown runs, clicking is on, armed, and the
+  // pointer is off the toolbar's buttons.
+  bool ClickCanCome() const;
+  // Whether steady rest samples the pointer now.
+  bool SamplingWanted() const;
+  // Starts or stops the sampling and shows or hides the countdown view after
+  // whatever changed; cheap, and without a system call while no click can come.
+  void UpdateDwellWatch();
+  void ShowIndicator(const ui::TCountdown& Countdown);
+  void HideIndicator();
+
+  TSteadyRest FSteady;
+  // The countdown period the view shows, while it is shown.
+  std::optional<ui::TCountdown> FIndicator;
 
   // The load found a file it could not read: no save may replace it.
   bool FSettingsUnread = false;

@@ -127,6 +127,11 @@ std::intptr_t TApplication::HitTest(TForm& Form, platform::TPoint Screen) {
 
 void TApplication::Idle() {
   if (FMoving || !FMainForm) return; // the system's move loop does no idle processing
+  TrackMouseControl();
+  if (OnIdle) Protect([this] { OnIdle(this); });
+}
+
+void TApplication::TrackMouseControl() {
   const platform::TPoint P = platform::Desktop().GetCursorPos();
   TControl* Found = Backend().IdleLookup(*this, P);
   if (FCapture && Found != FCapture) Found = nullptr;

@@ -11,6 +11,7 @@
 //    window manager asks the hit test and moves the form itself, it does both.
 //  - an error raised while a message is handled goes to the error display and
 //    the loop goes on.
+//  - OnIdle runs at the end of each idle step, after the pointer tracking.
 // Single-threaded: everything runs on the UI thread.
 #pragma once
 
@@ -82,6 +83,7 @@ public:
   // Runs each timer due now once, in deadline order; true when any ran.
   bool ProcessTimers();
   void Idle();
+  TNotifyEvent OnIdle;
   void MouseMove(platform::TPoint Screen);
   void MouseButton(TMouseButton Button, bool Down, platform::TPoint Screen);
   void Key(std::uint16_t Vk, bool Down);
@@ -104,6 +106,7 @@ public:
   void ControlDestroyed(TControl* Control);
 
 private:
+  void TrackMouseControl();
   void PopupAt(TControl* Control, platform::TPoint Screen);
 
   TForm* FMainForm = nullptr;

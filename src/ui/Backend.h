@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "ui/Indicator.h"
 
 #include <cstdint>
 #include <string>
@@ -58,6 +59,13 @@ public:
   }
   // Shows the menu modally at the screen point and runs the chosen item's Click.
   virtual void ShowPopupMenu(TPopupMenu& Menu, int X, int Y) { (void)Menu, (void)X, (void)Y; }
+  // The countdown view: a window of the backend's own beside the pointer that
+  // takes no input, never the focus, and stays above the others. Show maps it
+  // for one countdown period; until Hide it follows the pointer and fills by
+  // IndicatorFill, redrawn at most IndicatorFramesPerSecond times a second.
+  // Hidden, it costs nothing: no timer, no redraw.
+  virtual void ShowIndicator(const TCountdown& Countdown) { (void)Countdown; }
+  virtual void HideIndicator() {}
   // Modal message box with an OK button and the icon of the MB_ICON flags;
   // returns when it has been answered. Timers keep ticking meanwhile.
   virtual void MessageBox(const std::string& Caption, const std::string& Text,

@@ -31,6 +31,10 @@ void TTimer::SetInterval(std::uint32_t Value) {
   UpdateTimer();
 }
 
+std::optional<std::int64_t> TTimer::NextDue() const {
+  return Timers().DueOf(this);
+}
+
 void TTimer::UpdateTimer() {
   Timers().Stop(this);
   if (FEnabled && FInterval != 0) Timers().Start(this, Backend().Now());
@@ -50,6 +54,12 @@ std::optional<std::int64_t> TTimerQueue::NextDue() const {
   for (const TEntry& E : FEntries)
     if (!Due || E.Due < *Due) Due = E.Due;
   return Due;
+}
+
+std::optional<std::int64_t> TTimerQueue::DueOf(const TTimer* Timer) const {
+  for (const TEntry& E : FEntries)
+    if (E.Timer == Timer) return E.Due;
+  return std::nullopt;
 }
 
 bool TTimerQueue::FireOne(std::int64_t Now, std::set<const TTimer*>& Ran) {

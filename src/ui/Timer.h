@@ -30,6 +30,9 @@ public:
   void SetEnabled(bool Value);
   std::uint32_t Interval() const { return FInterval; }
   void SetInterval(std::uint32_t Value);
+  // When a running timer ticks next (backend clock); nothing when it never will.
+  // Inside its own handler this is already the following deadline.
+  std::optional<std::int64_t> NextDue() const;
 
   TNotifyEvent OnTimer;
 
@@ -44,6 +47,7 @@ class TTimerQueue {
 public:
   // Earliest deadline of any running timer.
   std::optional<std::int64_t> NextDue() const;
+  std::optional<std::int64_t> DueOf(const TTimer* Timer) const;
   // Runs the earliest timer due at Now, if any; false when none is due.
   // Timers due at the same moment run in the order they were started.
   // Timers already in Ran are passed over; the one that runs is added.

@@ -31,6 +31,8 @@ const std::string Chase = Header("追いかけモード");
 const std::string Sound = Header("動作時の音");
 const std::string Large = Header("拡大表示");
 const std::string Version = Header("バージョン");
+const std::string Countdown = Header("カウントダウン表示");
+const std::string Steady = Header("静止判定");
 const std::string Title = Utf8ToAnsi("「たずクリック。」Ver" TAZU_VERSION);
 
 std::string Crlf(std::initializer_list<std::string> Lines) {
@@ -175,6 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
                   Crlf({YPos, "YPOS=100abc"}),
                   {"form Left=640 Top=512 "},
                   {"YPOS=512"}},
+        TLoadCase{"CountdownViewTwoIsOn",
+                  Crlf({Countdown, "ON=2"}),
+                  {"menu CountdownView Checked=1", "menu SteadyRest Checked=0"},
+                  {Countdown + "\r\nON=1"}},
+        TLoadCase{"CountdownViewYesIsOff",
+                  Crlf({Countdown, "ON=yes"}),
+                  {"menu CountdownView Checked=0"},
+                  {Countdown + "\r\nON=0"}},
+        TLoadCase{"SteadyRestLeadingSpaceIsRead",
+                  Crlf({Steady, "ON= 1"}),
+                  {"menu SteadyRest Checked=1", "menu CountdownView Checked=0"},
+                  {Steady + "\r\nON=1"}},
+        TLoadCase{"SteadyRestZeroStaysWrittenAnyCase",
+                  Crlf({Steady, "on=0"}),
+                  {"menu SteadyRest Checked=0"},
+                  {Steady + "\r\nON=0"}},
         TLoadCase{"VersionIsNeverRead",
                   Crlf({Version, "Ver=whatever"}),
                   {"ClickDelay=30 "},
@@ -252,6 +270,45 @@ TEST_F(SettingsTest, HandEditedFileKeepsEverythingItHeld) {
   EXPECT_TRUE(Has(After, Version + "\r\nVer=" + Title + "\r\n"));
   EXPECT_EQ(After.find(Start), After.rfind(Start)) << "one start-state section";
 }
+
+TEST_F(SettingsTest, AFileWithoutTheOptionsNeverGetsTheirSections) {
+  WriteFile(FirstRunFile);
+  // Saves of every kind: menu commands, hit tests over the background, the end.
+  Run("menu Sound\nmenu Sound\nmenu Hyouji\nmenu Hyouji\nmove 645 520\nwait 500\nmenu Time3\n"
+      "move 100 100\nwait 5000\nend\n");
+  EXPECT_EQ(ReadFile(), FirstRunFile);
+}
+
+struct TOptionCase {
+  const char* Name;
+  const char* Item;
+  std::string Section;
+};
+
+class OptionFileTest : public SettingsTest, public ::testing::WithParamInterface<TOptionCase> {};
+
+// Checked once, an option's section is written at the end of the file, and
+// from then on it stays, unchecked or not; the next start reads it back.
+TEST_P(OptionFileTest, CheckingWritesTheSectionAndItStays) {
+  const TOptionCase& C = GetParam();
+  const std::string Item = C.Item;
+  Run("menu " + Item + "\n");
+  EXPECT_EQ(ReadFile(), FirstRunFile + Crlf({C.Section, "ON=1"}));
+  EXPECT_TRUE(Has(Run("dump\n"), "0 menu " + Item + " Checked=1"));
+  Run("menu " + Item + "\n");
+  EXPECT_EQ(ReadFile(), FirstRunFile + Crlf({C.Section, "ON=0"}));
+  const std::string Trace = Run("dump\n");
+  EXPECT_TRUE(Has(Trace, "0 menu " + Item + " Checked=0"));
+  EXPECT_TRUE(Has(Trace, "0 menu OFF Checked=0\n0 menu CountdownView Checked=0\n"
+                         "0 menu SteadyRest Checked=0\n"))
+      << Trace;
+  EXPECT_EQ(ReadFile(), FirstRunFile + Crlf({C.Section, "ON=0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionFileTest,
+                         ::testing::Values(TOptionCase{"CountdownView", "CountdownView", Countdown},
+                                           TOptionCase{"SteadyRest", "SteadyRest", Steady}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(SettingsTest, UnwritableFolderReportsOnceAtStartAndCloseKeepsTheWindowOpen) {
   AppData += "/missing/parent";

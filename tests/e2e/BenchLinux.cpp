@@ -1,8 +1,10 @@
 // Benchmark of the Linux program under Xvfb (not a test; scripts/bench-linux
 // runs it on a release build): start to mapped window, resident memory after
 // start, CPU time and wake-ups over a rest, and the delay from the countdown's
-// deadline to the click's arrival at a target window.
-// Usage: tazu-bench-linux [--starts N] [--rest SECONDS] [--clicks N]
+// deadline to the click's arrival at a target window; then, with steady rest
+// and the countdown view both on, CPU and wake-ups over a rest, and during
+// countdowns with the view shown, beside the same countdowns without them.
+// Usage: tazu-bench-linux [--starts N] [--rest SECONDS] [--clicks N] [--countdowns N]
 #include "Version.h"
 #include "XSession.h"
 
@@ -66,14 +68,16 @@ double Median(std::vector<double> V) {
                         : (V[V.size() / 2 - 1] + V[V.size() / 2]) / 2;
 }
 
-void WriteSettings(e2e::TXSession& S) {
+void WriteSettings(e2e::TXSession& S, int Timer = 5, bool Options = false) {
   std::filesystem::create_directories(S.ConfigHome() + "/Tazu");
   auto Section = [](const char* Name, const std::string& Line) {
     return "[" + platform::profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
   };
   std::ofstream Out(S.SettingsPath(), std::ios::binary);
-  Out << Section("クリック開始までの時間", "Timer=5") << Section("起動時の縦座標", "YPOS=40")
-      << Section("起動時の横座標", "XPOS=40") << Section("拡大表示", "ON=0");
+  Out << Section("クリック開始までの時間", "Timer=" + std::to_string(Timer))
+      << Section("起動時の縦座標", "YPOS=40") << Section("起動時の横座標", "XPOS=40")
+      << Section("拡大表示", "ON=0");
+  if (Options) Out << Section("カウントダウン表示", "ON=1") << Section("静止判定", "ON=1");
 }
 
 // Starts the program and waits for its window's MapNotify; milliseconds taken.
@@ -101,6 +105,59 @@ double StartToMapped(e2e::TXSession& S, pid_t& Pid, const std::vector<std::strin
   return Ms;
 }
 
+// CPU share of one core and voluntary wake-ups a second of the process over Seconds.
+std::pair<double, double> Measure(pid_t Pid, double Seconds) {
+  const TUsage Before = Usage(Pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
+  const TUsage After = Usage(Pid);
+  return {100.0 * (After.CpuSeconds - Before.CpuSeconds) / Seconds,
+          double(After.Voluntary - Before.Voluntary) / Seconds};
+}
+
+// The countdown view: a mapped override-redirect window of the ring's size.
+bool RingShown(e2e::TXSession& S) {
+  for (std::uintptr_t W : S.OverrideRedirect()) {
+    const e2e::TGeometry G = S.Geometry(W);
+    if (G.Width == 28 && G.Height == 28) return true;
+  }
+  return false;
+}
+
+struct TCountdownFigures {
+  double Cpu = 0, Wakeups = 0;
+  int Runs = 0;
+};
+
+// Countdowns of a 9-s dwell: the pointer jumps and rests; over 6 s of each
+// countdown (from the moment the view shows, when it is on) the process's CPU
+// and wake-ups are taken, then the click is awaited before the next jump.
+TCountdownFigures Countdowns(e2e::TXSession& S, pid_t Pid, int Count, bool View) {
+  const std::string TargetLog = S.Folder() + "/target.log";
+  auto Presses = [&] {
+    std::size_t N = 0;
+    for (const auto& L : e2e::ReadLines(TargetLog))
+      N += L.starts_with("press");
+    return N;
+  };
+  TCountdownFigures Sum;
+  for (int I = 0; I < Count; ++I) {
+    const std::size_t Seen = Presses();
+    S.Warp(I % 2 ? 900 : 500, I % 2 ? 700 : 400);
+    // The probe starts the countdown within a second; the view comes 0.3 s later.
+    const bool Ready = View ? e2e::WaitFor([&] { return RingShown(S); }, 3s)
+                            : (std::this_thread::sleep_for(1500ms), true);
+    if (!Ready) continue;
+    const auto [Cpu, Wakeups] = Measure(Pid, 6);
+    Sum.Cpu += Cpu;
+    Sum.Wakeups += Wakeups;
+    ++Sum.Runs;
+    e2e::WaitFor([&] { return Presses() > Seen; }, 12s);
+    std::this_thread::sleep_for(300ms);
+  }
+  if (Sum.Runs) Sum.Cpu /= Sum.Runs, Sum.Wakeups /= Sum.Runs;
+  return Sum;
+}
+
 long long Field(const std::string& Line, const std::string& Key) {
   const auto At = Line.find(Key);
   return At == std::string::npos ? -1 : std::stoll(Line.substr(At + Key.size()));
@@ -109,11 +166,12 @@ long long Field(const std::string& Line, const std::string& Key) {
 } // namespace
 
 int main(int argc, char** argv) {
-  int Starts = 5, Rest = 60, Clicks = 20;
+  int Starts = 5, Rest = 60, Clicks = 20, CountdownRuns = 5;
   for (int I = 1; I + 1 < argc; I += 2) {
     if (!std::strcmp(argv[I], "--starts")) Starts = std::atoi(argv[I + 1]);
     if (!std::strcmp(argv[I], "--rest")) Rest = std::atoi(argv[I + 1]);
     if (!std::strcmp(argv[I], "--clicks")) Clicks = std::atoi(argv[I + 1]);
+    if (!std::strcmp(argv[I], "--countdowns")) CountdownRuns = std::atoi(argv[I + 1]);
   }
   e2e::TXSession S;
   WriteSettings(S);
@@ -168,6 +226,22 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(300ms); // the release, 100 ms after the press
   }
 
+  // The options, off and then on: countdowns of the longest dwell time, and a
+  // rest with both options on.
+  S.Stop(Pid);
+  WriteSettings(S, 90);
+  S.Warp(900, 700);
+  Pid = S.Start({TAZUCLICK}, "tazuclick-plain.log");
+  std::this_thread::sleep_for(2s);
+  const TCountdownFigures Plain = Countdowns(S, Pid, CountdownRuns, false);
+  S.Stop(Pid);
+  WriteSettings(S, 90, true);
+  S.Warp(900, 700);
+  Pid = S.Start({TAZUCLICK}, "tazuclick-options.log");
+  std::this_thread::sleep_for(2s);
+  const auto [OptionsCpu, OptionsWakeups] = Measure(Pid, Rest);
+  const TCountdownFigures Ring = Countdowns(S, Pid, CountdownRuns, true);
+
   std::printf("Linux program under Xvfb (release build), %d starts, %d s rest, %zu clicks\n",
               Starts, Rest, Delays.size());
   std::printf("  start to mapped window   median %.1f ms (runs:", Median(StartMs));
@@ -185,6 +259,14 @@ int main(int argc, char** argv) {
   else if (e2e::ReadLines(WakeLog).empty())
     std::printf("  click after deadline     not measured: no wake log (configure with "
                 "-DTAZU_BENCH_WAKE_LOG=ON)\n");
+  std::printf("Steady rest and the countdown view on\n");
+  std::printf("  CPU at rest              %.3f %% of one core\n", OptionsCpu);
+  std::printf("  wake-ups at rest         %.2f /s\n", OptionsWakeups);
+  std::printf("  CPU in a countdown       %.3f %% with the view shown, %.3f %% with both options "
+              "off (%d and %d runs of 6 s)\n",
+              Ring.Cpu, Plain.Cpu, Ring.Runs, Plain.Runs);
+  std::printf("  wake-ups in a countdown  %.1f /s with the view shown, %.1f /s with both off\n",
+              Ring.Wakeups, Plain.Wakeups);
   S.Stop(Pid);
   return 0;
 }

@@ -2,7 +2,8 @@
 // xdotool moves the pointer and presses buttons, tazu-xtarget (a window under
 // everything) records the clicks and keys that arrive, and the session reads
 // pixels, windows and the focus; xinput tells what the XTest device holds.
-// The dwell time is the shortest one (0.5 s).
+// Some cases start openbox (also for the countdown view's focus). The dwell
+// time is the shortest one (0.5 s).
 #include "ToolbarTest.h"
 
 #include "profile/ShiftJis.h"
@@ -18,8 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include <sys/wait.h>
 

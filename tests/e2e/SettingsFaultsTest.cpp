@@ -2,6 +2,7 @@
 // that are no regular file at its path, a file over the size limit, links,
 // paths that are not absolute, and kills in the middle of saves (strace
 // injects a SIGKILL at a chosen rename, so each kill is deterministic).
+#include "Version.h"
 #include "XSession.h"
 
 #include "profile/ShiftJis.h"
@@ -28,7 +29,7 @@ using namespace std::chrono_literals;
 using e2e::TXSession;
 using e2e::WaitFor;
 
-constexpr const char* Title = "「たずクリック。」Ver2.20";
+constexpr const char* Title = "「たずクリック。」Ver" TAZU_VERSION;
 constexpr int ToolbarWidth = 226;
 constexpr int Frame = 3;
 

@@ -36,6 +36,8 @@ struct TSettings {
   bool Large = false;
   bool Sound = true;
   bool On = true;
+  bool CountdownView = false;
+  bool SteadyRest = false;
 };
 
 inline std::string Hex(std::uintptr_t Window) {
@@ -78,6 +80,8 @@ protected:
         << Section("追いかけモード", "ON=0")
         << Section("動作時の音", std::string("ON=") + (Settings.Sound ? "1" : "0"))
         << Section("拡大表示", std::string("ON=") + (Settings.Large ? "1" : "0"));
+    if (Settings.CountdownView) Out << Section("カウントダウン表示", "ON=1");
+    if (Settings.SteadyRest) Out << Section("静止判定", "ON=1");
   }
 
   // A target under the whole screen, holding the keyboard focus.

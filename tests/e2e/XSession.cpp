@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -480,6 +481,50 @@ std::vector<std::uintptr_t> TXSession::FindWindows(const std::string& Title) {
   for (std::uintptr_t W : Stacking())
     if (WindowTitle(D, W) == Title) Out.push_back(W);
   return Out;
+}
+
+std::vector<std::uintptr_t> TXSession::OverrideRedirect() {
+  Display* D = Dpy(FDisplay);
+  Window Root, Parent, *Children = nullptr;
+  unsigned Count = 0;
+  std::vector<std::uintptr_t> Out;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) return Out;
+  for (unsigned I = 0; I < Count; ++I) {
+    XWindowAttributes A;
+    if (XGetWindowAttributes(D, Children[I], &A) && A.map_state == IsViewable &&
+        A.override_redirect)
+      Out.push_back(Children[I]);
+  }
+  if (Children) XFree(Children);
+  return Out;
+}
+
+bool TXSession::WindowManagerRunning() {
+  Display* D = Dpy(FDisplay);
+  const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom Type = 0;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  const bool Found = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW,
+                                        &Type, &Format, &Count, &After, &Data) == Success &&
+                     Type == XA_WINDOW && Count == 1;
+  if (Data) XFree(Data);
+  return Found;
+}
+
+void TXSession::Warp(int X, int Y) {
+  Display* D = Dpy(FDisplay);
+  XTestFakeMotionEvent(D, DefaultScreen(D), X, Y, CurrentTime);
+  XSync(D, False);
+}
+
+void TXSession::ClickAt(int X, int Y) {
+  Display* D = Dpy(FDisplay);
+  XTestFakeMotionEvent(D, DefaultScreen(D), X, Y, CurrentTime);
+  XTestFakeButtonEvent(D, 1, True, CurrentTime);
+  XTestFakeButtonEvent(D, 1, False, CurrentTime);
+  XSync(D, False);
 }
 
 TGeometry TXSession::Geometry(std::uintptr_t W) {

@@ -69,11 +69,19 @@ public:
   // that want a session bus get a private one, ended with the session.
   void StartWindowManager(TWindowManager Manager = TWindowManager::Openbox);
 
+  // Input of our own, through XTest: the pointer moves to X Y, and a left click
+  // there follows at once, before any other client can react to the motion.
+  void Warp(int X, int Y);
+  void ClickAt(int X, int Y);
+
   // Observation.
   // A viewable window with this title, top-level or inside a window manager's frame.
   std::uintptr_t FindWindow(const std::string& Title);
   // Every mapped top-level window of that title, bottom to top.
   std::vector<std::uintptr_t> FindWindows(const std::string& Title);
+  // Mapped override-redirect windows (menus, tooltips, the countdown view).
+  std::vector<std::uintptr_t> OverrideRedirect();
+  bool WindowManagerRunning();
   // Position on the screen, whatever frame holds the window.
   TGeometry Geometry(std::uintptr_t Window);
   bool Viewable(std::uintptr_t Window);

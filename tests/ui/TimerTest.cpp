@@ -141,6 +141,22 @@ TEST_F(TimerTest, TimerStartedInsideAnotherTickFallsAfterItAtSharedDeadlines) {
             (::Ticks{"Probe@1000", "Probe@2000", "Probe@3000", "Probe@4000", "Countdown@4000"}));
 }
 
+TEST_F(TimerTest, NextDueIsTheComingDeadlineAlreadyInsideTheHandler) {
+  ui::TTimer* T = Make("T", 1000);
+  ui::TTimer* Off = Make("Off", 1000, false);
+  std::optional<std::int64_t> SeenInside;
+  Actions["T"] = [&] { SeenInside = T->NextDue(); };
+  EXPECT_EQ(T->NextDue(), 1000);
+  RunTo(999);
+  EXPECT_EQ(T->NextDue(), 1000);
+  RunTo(1000);
+  EXPECT_EQ(SeenInside, 2000);
+  EXPECT_EQ(T->NextDue(), 2000);
+  EXPECT_FALSE(Off->NextDue().has_value());
+  T->SetInterval(0);
+  EXPECT_FALSE(T->NextDue().has_value());
+}
+
 TEST_F(TimerTest, HandlerErrorsReachTheErrorDisplayAndTimersGoOn) {
   App->Title = "Title";
   Make("T", 1000);

@@ -17,6 +17,11 @@
 //       VALUE, and prints its process id. Wine gives a program started from
 //       Linux the profile's APPDATA whatever the Linux environment says; a
 //       program started from a Windows one inherits that one's environment.
+//   WineProbe.exe indicator X Y
+//       the countdown view while it shows: "LEFT TOP RIGHT BOTTOM EXSTYLE",
+//       then the class of the window that a click at X Y would go to
+//       (WindowFromPoint, the system's own routing), then the class of the
+//       foreground window.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -105,6 +110,24 @@ int EndSession() {
   return 0;
 }
 
+std::string ClassOf(HWND Window) {
+  wchar_t Class[256] = {};
+  if (Window) GetClassNameW(Window, Class, 256);
+  return Utf8(Class);
+}
+
+int Indicator(int X, int Y) {
+  HWND View = FindWindowW(L"TTazuIndicator", nullptr);
+  if (!View || !IsWindowVisible(View)) return 1;
+  RECT R{};
+  GetWindowRect(View, &R);
+  std::printf("%ld %ld %ld %ld %lx\n", R.left, R.top, R.right, R.bottom,
+              static_cast<unsigned long>(GetWindowLongW(View, GWL_EXSTYLE)));
+  std::printf("%s\n", ClassOf(WindowFromPoint({X, Y})).c_str());
+  std::printf("%s\n", ClassOf(GetForegroundWindow()).c_str());
+  return 0;
+}
+
 int PressOk(DWORD Milliseconds) {
   const DWORD Start = GetTickCount();
   for (;;) {
@@ -160,12 +183,16 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "client") == 0) return Toolbar(true);
   if (argc >= 3 && std::strcmp(argv[1], "press-ok") == 0)
     return PressOk(static_cast<DWORD>(std::atol(argv[2])));
+  if (argc >= 4 && std::strcmp(argv[1], "indicator") == 0)
+    return Indicator(std::atoi(argv[2]), std::atoi(argv[3]));
   if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0) return Monitors();
   if (argc >= 2 && std::strcmp(argv[1], "display-change") == 0) return DisplayChange();
   if (argc >= 2 && std::strcmp(argv[1], "close") == 0) return Close();
   if (argc >= 2 && std::strcmp(argv[1], "end-session") == 0) return EndSession();
   if (argc >= 2 && std::strcmp(argv[1], "start-with") == 0) return StartWith();
-  std::fprintf(stderr, "usage: WineProbe.exe toolbar | client | press-ok MILLISECONDS | monitors | "
-                       "display-change | close | end-session | start-with NAME VALUE PROGRAM\n");
+  std::fprintf(
+      stderr,
+      "usage: WineProbe.exe toolbar | client | press-ok MILLISECONDS | monitors | "
+      "display-change | close | end-session | start-with NAME VALUE PROGRAM | indicator X Y\n");
   return 2;
 }

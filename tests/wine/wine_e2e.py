@@ -44,6 +44,8 @@ SECTION_SOUND = "動作時の音"
 SECTION_LARGE = "拡大表示"
 SECTION_START = "起動時の状態"
 SECTION_VERSION = "バージョン"
+SECTION_COUNTDOWN = "カウントダウン表示"
+SECTION_STEADY = "静止判定"
 
 
 def project_version():
@@ -350,7 +352,8 @@ class Toolbar:
         order = [("timer", SECTION_TIMER, "Timer"), ("ypos", SECTION_YPOS, "YPOS"),
                  ("xpos", SECTION_XPOS, "XPOS"), ("chase", SECTION_CHASE, "ON"),
                  ("sound", SECTION_SOUND, "ON"), ("large", SECTION_LARGE, "ON"),
-                 ("start", SECTION_START, "ON")]
+                 ("start", SECTION_START, "ON"), ("countdown", SECTION_COUNTDOWN, "ON"),
+                 ("steady", SECTION_STEADY, "ON")]
         sections = [(s, (k, values[n])) for n, s, k in order if n in values]
         os.makedirs(os.path.dirname(self.settings), exist_ok=True)
         with open(self.settings, "wb") as f:
@@ -783,6 +786,38 @@ def case_scale_two(t):
         set_dpi(t, 96)
 
 
+WS_EX_TOPMOST = 0x8
+WS_EX_TRANSPARENT = 0x20
+WS_EX_LAYERED = 0x80000
+WS_EX_NOACTIVATE = 0x8000000
+
+
+def case_countdown_view(t):
+    """Steady rest and the countdown view on: the view shows beside the resting
+    pointer, a click on its ring would go to the window below, it never comes
+    to the front, and it goes at the click."""
+    t.write_settings(**dict(FAST, timer="30", countdown="1", steady="1"))
+    t.start_target()
+    t.start()
+    t.dwell_at(400, 300)
+    ring = (416 + 14, 316 + 4)  # on the ring's band, not the hole in its middle
+
+    def probe():
+        rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "indicator", *map(str, ring)])
+        return out.splitlines() if rc == 0 else None
+
+    lines = wait_for(probe, 6, "the countdown view did not show")
+    rect = tuple(int(v) for v in lines[0].split()[:4])
+    check(rect == (416, 316, 444, 344), f"the view lies at {rect}, not beside the pointer")
+    style = int(lines[0].split()[4], 16)
+    wanted = WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE
+    check(style & wanted == wanted, f"extended style {style:#x}")
+    check(lines[1] == "WineTarget", f"a click on the view would go to {lines[1]}")
+    check(lines[2] != "TTazuIndicator", "the view came to the front")
+    wait_events(t, ["down L 400 300", "up L 400 300"])
+    wait_for(lambda: probe() is None, 5, "the view stayed after the click")
+
+
 def open_menu(t):
     x, y = t.client_origin()
     t.s.move(x + 10, y + 10)
@@ -837,6 +872,7 @@ CASES = {
     "end_session_drag_held": case_end_session_drag_held,
     "screen_shrink": case_screen_shrink,
     "scale_two": case_scale_two,
+    "countdown_view": case_countdown_view,
 }
 
 

@@ -3,6 +3,7 @@
 #include "backends/posix/Locations.h"
 #include "backends/qt/QtScale.h"
 #include "backends/x11/DisplayFacts.h"
+#include "backends/x11/InputShape.h"
 #include "backends/x11/KeepAbove.h"
 #include "platform/Desktop.h"
 #include "ui/Application.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QHelpEvent>
@@ -212,6 +214,19 @@ public:
 #endif
 
 class TFormWindow;
+class TIndicatorWindow;
+
+// Tells the events of the countdown view's own frames from all the others.
+class TEventWatch final : public QObject {
+public:
+  explicit TEventWatch(TQtBackend::TImpl& Impl) : FImpl(Impl) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  TQtBackend::TImpl& FImpl;
+};
 
 struct TQtBackend::TImpl {
   TQtBackend& Owner;
@@ -224,6 +239,13 @@ struct TQtBackend::TImpl {
   bool Gone = false;
   std::map<const ui::TControl*, TFormWindow*> Windows;
   std::map<const ui::TControl*, QWidget*> Panels;
+  TIndicatorWindow* Indicator = nullptr;
+  // What the loop delivered since the last idle step. A turn that ran nothing
+  // but the view's frames needs no idle step: over the toolbar's background
+  // each one's hit test would save the settings, 30 times a second.
+  bool ViewEvents = false;
+  bool OtherEvents = false;
+  TEventWatch Watch{*this};
 
   x11::TKeepAbove KeepAbove;
   std::unique_ptr<QSocketNotifier> KeepAboveWatch;
@@ -306,7 +328,9 @@ struct TQtBackend::TImpl {
 
   void AboutToBlock() {
     if (!App || Modal > 0) return; // modal loops do no idle processing
-    if (!App->Terminated()) Guarded([this] { App->Idle(); });
+    const bool ViewOnly = ViewEvents && !OtherEvents;
+    ViewEvents = OtherEvents = false;
+    if (!App->Terminated() && !ViewOnly) Guarded([this] { App->Idle(); });
     if (App->Terminated()) QCoreApplication::exit(0);
   }
 
@@ -596,6 +620,101 @@ private:
   QTimer FMovePoll;
 };
 
+// The countdown view. Override-redirect, so no window manager places, decorates,
+// lists or focuses it; shaped to the ring, so no compositor is needed for its
+// round edge; input-transparent. It reads the pointer and the fill itself on
+// each frame and repaints only when the drawn ring would change.
+class TIndicatorWindow final : public QWidget {
+public:
+  explicit TIndicatorWindow(TQtBackend::TImpl& Impl)
+      : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                             Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                             Qt::WindowTransparentForInput),
+        FImpl(Impl) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(ui::IndicatorSize, ui::IndicatorSize);
+    // The ring's shape does not change with its fill.
+    setMask(QBitmap::fromImage(Picture(0).createAlphaMask(Qt::ThresholdAlphaDither)));
+    FFrame.setInterval(1000 / ui::IndicatorFramesPerSecond + 1);
+    QObject::connect(&FFrame, &QTimer::timeout, [this] { Frame(); });
+    x11::ClearInputShape(static_cast<std::uintptr_t>(winId()));
+  }
+
+  void Start(const ui::TCountdown& Countdown) {
+    FCountdown = Countdown;
+    FStep = -1;
+    Frame();
+    show();
+    raise();
+    FFrame.start();
+  }
+
+  void Stop() {
+    FFrame.stop();
+    hide();
+  }
+
+  bool Owns(const QObject* Object) const {
+    return Object == this || Object == &FFrame || (Object && Object == windowHandle());
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    // The ring's smoothed edge blends into its own rim colour, inside the mask.
+    P.fillRect(rect(), QColor(0x20, 0x20, 0x20));
+    P.drawImage(0, 0, Picture(FStep / double(ui::IndicatorSteps)));
+  }
+
+private:
+  static QImage Picture(double Fill) {
+    const std::vector<std::uint32_t> Pixels = ui::IndicatorPixels(Fill);
+    return QImage(reinterpret_cast<const uchar*>(Pixels.data()), ui::IndicatorSize,
+                  ui::IndicatorSize, ui::IndicatorSize * 4, QImage::Format_ARGB32_Premultiplied)
+        .copy();
+  }
+
+  void Frame() {
+    const platform::TPoint Pointer = platform::Desktop().GetCursorPos();
+    QScreen* Screen = QGuiApplication::screenAt(QPoint(Pointer.x, Pointer.y));
+    if (!Screen) Screen = QGuiApplication::primaryScreen();
+    const QRect G = Screen ? Screen->geometry() : QRect(0, 0, 1 << 15, 1 << 15);
+    const platform::TPoint Place = ui::IndicatorPlace(
+        Pointer, {G.left(), G.top(), G.left() + G.width(), G.top() + G.height()});
+    const int Step =
+        static_cast<int>(ui::IndicatorFill(FCountdown, FImpl.Owner.Now()) * ui::IndicatorSteps);
+    bool Changed = false;
+    if (pos() != QPoint(Place.x, Place.y)) {
+      move(Place.x, Place.y);
+      Changed = true;
+    }
+    if (Step != FStep) {
+      FStep = Step;
+      update();
+      Changed = true;
+    }
+    // Nothing keeps an override-redirect window above windows raised later.
+    if (Changed && isVisible()) raise();
+  }
+
+  TQtBackend::TImpl& FImpl;
+  ui::TCountdown FCountdown;
+  int FStep = -1;
+  QTimer FFrame;
+};
+
+bool TEventWatch::eventFilter(QObject* Watched, QEvent* Event) {
+  (void)Event;
+  if (FImpl.Indicator && FImpl.Indicator->Owns(Watched))
+    FImpl.ViewEvents = true;
+  else
+    FImpl.OtherEvents = true;
+  return false;
+}
+
 void TQtBackend::TImpl::SyncForm(ui::TForm& Form) {
   if (Form.Loading()) return;
   auto [It, Created] = Windows.try_emplace(&Form, nullptr);
@@ -651,6 +770,7 @@ double TQtBackend::DisplayScale() {
 }
 
 TQtBackend::~TQtBackend() {
+  delete F->Indicator;
   for (auto& [Control, Window] : F->Windows)
     delete Window;
 }
@@ -667,6 +787,7 @@ void TQtBackend::RunLoop(ui::TApplication& App) {
                        &QAbstractEventDispatcher::aboutToBlock, [this] { F->AboutToBlock(); });
   QObject ScreenWatch;
   F->WatchScreens(ScreenWatch);
+  QCoreApplication::instance()->installEventFilter(&F->Watch);
   TimersChanged();
   // Registered once the widget layer's statics (the timer queue) exist, so
   // that the hook runs before they are destroyed.
@@ -675,6 +796,7 @@ void TQtBackend::RunLoop(ui::TApplication& App) {
   Looping = F.get();
   if (!App.Terminated()) QApplication::exec();
   Looping = nullptr;
+  QCoreApplication::instance()->removeEventFilter(&F->Watch);
   QObject::disconnect(Connection);
   F->Wake.stop();
   F->App = nullptr;
@@ -755,6 +877,15 @@ void TQtBackend::ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) {
   --F->Modal;
   // The command runs here, outside Qt's frames, so its errors reach the caller.
   if (auto It = Actions.find(Chosen); Chosen && It != Actions.end()) It->second->Click();
+}
+
+void TQtBackend::ShowIndicator(const ui::TCountdown& Countdown) {
+  if (!F->Indicator) F->Indicator = new TIndicatorWindow(*F);
+  F->Indicator->Start(Countdown);
+}
+
+void TQtBackend::HideIndicator() {
+  if (F->Indicator) F->Indicator->Stop();
 }
 
 void TQtBackend::MessageBox(const std::string& Caption, const std::string& Text,

@@ -9,8 +9,12 @@
 // above other windows where no window manager does, close requests through
 // the form's Close, the end of the session on SIGTERM, SIGHUP and SIGINT, and
 // when Qt ends the process for a broken display connection, and Qt's screen
-// signals as the layer's display changes. The layer, not Qt, applies the
-// display scale (QtScale.h).
+// signals as the layer's display changes, and the countdown view: a small
+// override-redirect window beside the pointer, shaped to its ring and letting
+// all pointer input through, that the window manager never manages or focuses,
+// raised above the others, redrawn by a timer of at most 30 frames a second
+// that runs only while it shows; a loop turn that ran only its frames does no
+// idle step. The layer, not Qt, applies the display scale (QtScale.h).
 // Owns the QApplication, on X11 (xcb) always; one per process; UI thread only.
 #pragma once
 
@@ -44,6 +48,8 @@ public:
   void ControlDestroyed(ui::TControl& Control) override;
   std::uintptr_t WindowHandle(ui::TControl& Control) override;
   void ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) override;
+  void ShowIndicator(const ui::TCountdown& Countdown) override;
+  void HideIndicator() override;
 
   void MessageBox(const std::string& Caption, const std::string& Text,
                   std::uint32_t Flags) override;

@@ -189,4 +189,12 @@ void TSimDesktop::ControlChanged(ui::TControl& Control) {
   Print("moved " + std::to_string(Position.x) + " " + std::to_string(Position.y));
 }
 
+void TSimDesktop::ShowIndicator(const ui::TCountdown&) {
+  Print("indicator show");
+}
+
+void TSimDesktop::HideIndicator() {
+  Print("indicator hide");
+}
+
 } // namespace platform::sim

@@ -7,7 +7,8 @@
 // real desktops.
 //
 // Implemented: the desktop services and the widget layer's backend (clock,
-// loop driven by the test, position changes of forms).
+// loop driven by the test, position changes of forms, the countdown view's
+// appearing and going).
 #pragma once
 
 #include "platform/Desktop.h"
@@ -98,6 +99,8 @@ public:
   std::int64_t Now() override { return FNow; }
   void RunLoop(ui::TApplication& App) override;
   void ControlChanged(ui::TControl& Control) override;
+  void ShowIndicator(const ui::TCountdown& Countdown) override;
+  void HideIndicator() override;
   void MessageBox(const std::string& Caption, const std::string& Text,
                   std::uint32_t Flags) override;
 

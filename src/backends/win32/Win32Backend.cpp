@@ -24,9 +24,11 @@ namespace {
 const wchar_t* const ApplicationClass = L"TApplication";
 const wchar_t* const FormClass = L"TForm";
 const wchar_t* const ControlClass = L"TCustomPanel";
+const wchar_t* const IndicatorClass = L"TTazuIndicator";
 constexpr UINT_PTR ModalTimerId = 1;
 constexpr UINT DpiChangedMessage = 0x02E0; // WM_DPICHANGED, Windows 8.1 and later
 constexpr double BaseDpi = 96.0;
+constexpr UINT_PTR FrameTimerId = 1;
 
 TWin32Backend* Self = nullptr;
 
@@ -46,6 +48,16 @@ LRESULT CALLBACK ControlProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam
   ui::TControl* Control = ControlOf(Window);
   if (!Control || !Self || !ui::Application) return DefWindowProcW(Window, Msg, WParam, LParam);
   return Self->ControlMessage(Window, *Control, Msg, WParam, LParam);
+}
+
+LRESULT CALLBACK IndicatorProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_TIMER && WParam == FrameTimerId && Self) {
+    Self->IndicatorFrame();
+    return 0;
+  }
+  // Never activated, not even by a click that the system let through anyway.
+  if (Msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  return DefWindowProcW(Window, Msg, WParam, LParam);
 }
 
 LRESULT CALLBACK ApplicationProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -119,6 +131,9 @@ TWin32Backend::TWin32Backend() {
   RegisterClassExW(&Class);
   Class.hIcon = nullptr;
   Class.lpszClassName = ControlClass;
+  RegisterClassExW(&Class);
+  Class.lpfnWndProc = IndicatorProc;
+  Class.lpszClassName = IndicatorClass;
   RegisterClassExW(&Class);
 }
 
@@ -301,6 +316,8 @@ void TWin32Backend::DestroyAll() {
   for (HWND Form : Forms)
     DestroyWindow(Form);
   FTooltip = nullptr;
+  if (FIndicator) DestroyWindow(H(FIndicator));
+  FIndicator = nullptr;
   if (FApplicationWindow) DestroyWindow(H(FApplicationWindow));
   FApplicationWindow = nullptr;
 }
@@ -349,6 +366,73 @@ void TWin32Backend::MessageBox(const std::string& Caption, const std::string& Te
   SetModal(false);
 }
 
+void TWin32Backend::ShowIndicator(const ui::TCountdown& Countdown) {
+  if (FFinished) return;
+  if (!FIndicator)
+    FIndicator = CreateWindowExW(
+        WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE | WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+        IndicatorClass, L"", WS_POPUP, 0, 0, ui::IndicatorSize, ui::IndicatorSize, nullptr, nullptr,
+        GetModuleHandleW(nullptr), nullptr);
+  if (!FIndicator) return;
+  FCountdown = Countdown;
+  FIndicatorStep = -1;
+  IndicatorFrame();
+  SetWindowPos(H(FIndicator), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetTimer(H(FIndicator), FrameTimerId, 1000 / ui::IndicatorFramesPerSecond + 1, nullptr);
+}
+
+void TWin32Backend::HideIndicator() {
+  if (!FIndicator) return;
+  KillTimer(H(FIndicator), FrameTimerId);
+  ShowWindow(H(FIndicator), SW_HIDE);
+}
+
+void TWin32Backend::IndicatorFrame() {
+  if (!FIndicator) return;
+  POINT Cursor{};
+  GetCursorPos(&Cursor);
+  MONITORINFO Monitor{};
+  Monitor.cbSize = sizeof Monitor;
+  GetMonitorInfoW(MonitorFromPoint(Cursor, MONITOR_DEFAULTTONEAREST), &Monitor);
+  const RECT& M = Monitor.rcMonitor;
+  const TPoint Place = ui::IndicatorPlace({Cursor.x, Cursor.y}, {M.left, M.top, M.right, M.bottom});
+  const int Step = static_cast<int>(ui::IndicatorFill(FCountdown, Now()) * ui::IndicatorSteps);
+  if (Step == FIndicatorStep && Place == FIndicatorPlace) return;
+  FIndicatorStep = Step;
+  FIndicatorPlace = Place;
+
+  // Layered painting: the ring's premultiplied pixels are the window's picture.
+  BITMAPINFO Info{};
+  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
+  Info.bmiHeader.biWidth = ui::IndicatorSize;
+  Info.bmiHeader.biHeight = -ui::IndicatorSize; // rows top down
+  Info.bmiHeader.biPlanes = 1;
+  Info.bmiHeader.biBitCount = 32;
+  Info.bmiHeader.biCompression = BI_RGB;
+  HDC Screen = GetDC(nullptr);
+  HDC Memory = CreateCompatibleDC(Screen);
+  void* Bits = nullptr;
+  HBITMAP Bitmap = CreateDIBSection(Memory, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  if (Bitmap && Bits) {
+    const std::vector<std::uint32_t> Pixels =
+        ui::IndicatorPixels(Step / double(ui::IndicatorSteps));
+    std::copy(Pixels.begin(), Pixels.end(), static_cast<std::uint32_t*>(Bits));
+    HGDIOBJ Old = SelectObject(Memory, Bitmap);
+    POINT Destination{Place.x, Place.y}, Source{0, 0};
+    SIZE Size{ui::IndicatorSize, ui::IndicatorSize};
+    BLENDFUNCTION Blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    UpdateLayeredWindow(H(FIndicator), Screen, &Destination, &Size, Memory, &Source, 0, &Blend,
+                        ULW_ALPHA);
+    SelectObject(Memory, Old);
+  }
+  if (Bitmap) DeleteObject(Bitmap);
+  DeleteDC(Memory);
+  ReleaseDC(nullptr, Screen);
+  // Another topmost window, the toolbar too, may have come above meanwhile.
+  SetWindowPos(H(FIndicator), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void TWin32Backend::SetModal(bool Entering) {
   FModal = std::max(0, FModal + (Entering ? 1 : -1));
   ArmModalTimer();
@@ -373,17 +457,24 @@ void TWin32Backend::RunLoop(ui::TApplication& App) {
   if (FApplicationWindow) SetWindowTextW(H(FApplicationWindow), Widen(App.Title).c_str());
   MSG Msg;
   while (!App.Terminated()) {
+    // A turn that ran nothing but the countdown view's frames needs no idle
+    // step: over the toolbar's background each one's hit test would save the
+    // settings, 30 times a second.
+    bool ViewFrames = false, Others = false;
     while (!App.Terminated() && PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) {
       if (Msg.message == WM_QUIT) {
         App.Terminate();
         break;
       }
+      const bool Frame = FIndicator && Msg.hwnd == H(FIndicator) && Msg.message == WM_TIMER;
+      (Frame ? ViewFrames : Others) = true;
       TranslateMessage(&Msg);
       DispatchMessageW(&Msg);
     }
     if (App.Terminated()) break;
-    App.ProcessTimers();
-    if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_NOREMOVE)) App.Idle();
+    if (App.ProcessTimers()) Others = true;
+    const bool ViewOnly = ViewFrames && !Others;
+    if (!ViewOnly && !PeekMessageW(&Msg, nullptr, 0, 0, PM_NOREMOVE)) App.Idle();
     if (App.Terminated()) break;
     DWORD Timeout = INFINITE;
     if (const auto Due = ui::Timers().NextDue())

@@ -19,7 +19,12 @@
 //    captions, access keys, check marks), its command run before Popup returns;
 //  - the loop: MsgWaitForMultipleObjectsEx up to the next timer deadline,
 //    ProcessTimers, Idle when the queue is empty; inside modal loops (menu,
-//    window move, message box) a system timer keeps the timers ticking.
+//    window move, message box) a system timer keeps the timers ticking;
+//  - the countdown view: a topmost layered window beside the pointer, painted
+//    with per-pixel alpha, click-through (WS_EX_TRANSPARENT | WS_EX_LAYERED),
+//    never activated (WS_EX_NOACTIVATE), kept off the task bar; a system timer
+//    of at most 30 frames a second runs only while it shows, and a loop turn
+//    that ran only its frames does no idle step.
 // UI thread only.
 #pragma once
 
@@ -54,6 +59,8 @@ public:
   void ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) override;
   void MessageBox(const std::string& Caption, const std::string& Text,
                   std::uint32_t Flags) override;
+  void ShowIndicator(const ui::TCountdown& Countdown) override;
+  void HideIndicator() override;
 
   // A modal loop that the system runs for us starts (true) or ends (false).
   void SetModal(bool Entering);
@@ -63,6 +70,8 @@ public:
                                std::uintptr_t WParam, std::intptr_t LParam);
   std::intptr_t ApplicationMessage(void* Window, unsigned Msg, std::uintptr_t WParam,
                                    std::intptr_t LParam);
+  // One frame of the countdown view: follow the pointer, repaint when changed.
+  void IndicatorFrame();
 
 private:
   // Windows may end the process as soon as WM_ENDSESSION returns: the close,
@@ -84,6 +93,10 @@ private:
   std::map<std::tuple<std::string, int, bool, int>, void*> FFonts;
   std::map<void*, std::wstring> FTips;
   void* FApplicationWindow = nullptr;
+  void* FIndicator = nullptr;
+  ui::TCountdown FCountdown;
+  int FIndicatorStep = -1;
+  TPoint FIndicatorPlace;
   void* FTooltip = nullptr;
   int FModal = 0;
   int FFrame = -1;
