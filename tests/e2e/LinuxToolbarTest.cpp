@@ -539,4 +539,121 @@ INSTANTIATE_TEST_SUITE_P(Sources, LinuxToolbarScale,
                                            TScaleCase{"XftDpi", {}, "Xft.dpi: 192\n"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// A pointer going round and round, moved every 20 ms like a hand on a mouse,
+// then resting. Without steady rest the toolbar clicks it on the way wherever
+// the probe and the countdown tick together (every other second with a
+// half-second dwell, so once or twice in four seconds); steady rest waits for
+// the rest.
+struct TCirclingCase {
+  const char* Name;
+  bool SteadyRest;
+};
+
+void PrintTo(const TCirclingCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarCircling : public LinuxToolbar,
+                             public ::testing::WithParamInterface<TCirclingCase> {};
+
+TEST_P(LinuxToolbarCircling, ClicksOnTheWayOnlyWithoutSteadyRest) {
+  ASSERT_NO_FATAL_FAILURE(Start({.SteadyRest = GetParam().SteadyRest}));
+  const auto End = std::chrono::steady_clock::now() + 4s;
+  for (int Step = 0; std::chrono::steady_clock::now() < End; ++Step) {
+    const double Angle = Step * 2 * 3.14159265358979 / 50; // a turn a second
+    S->Warp(640 + static_cast<int>(150 * std::cos(Angle)),
+            600 + static_cast<int>(150 * std::sin(Angle)));
+    std::this_thread::sleep_for(20ms);
+  }
+  const std::vector<std::string> Rested = {"press 1 700 650", "release 1 700 650"};
+  S->Warp(700, 650);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto E = Events();
+        return E.size() >= 2 && std::equal(Rested.begin(), Rested.end(), E.end() - 2);
+      },
+      5s))
+      << "the rest after the circling was not clicked";
+  std::this_thread::sleep_for(1500ms);
+  std::vector<std::string> OnTheWay = Events();
+  ASSERT_GE(OnTheWay.size(), 2u);
+  EXPECT_TRUE(std::equal(Rested.begin(), Rested.end(), OnTheWay.end() - 2))
+      << "clicked again after the rest";
+  OnTheWay.resize(OnTheWay.size() - 2);
+  const auto Presses = std::count_if(OnTheWay.begin(), OnTheWay.end(),
+                                     [](const std::string& L) { return L.starts_with("press"); });
+  if (GetParam().SteadyRest)
+    EXPECT_TRUE(OnTheWay.empty()) << "clicked while circling: " << OnTheWay.front();
+  else
+    EXPECT_GE(Presses, 1) << "without steady rest a circling pointer is clicked";
+}
+
+INSTANTIATE_TEST_SUITE_P(SteadyRest, LinuxToolbarCircling,
+                         ::testing::Values(TCirclingCase{"Off", false}, TCirclingCase{"On", true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The countdown view beside a resting pointer: clear of the hot spot, a click
+// into its rectangle goes to the window below, and the focus stays where it
+// was, without a window manager and under one.
+struct TDeskCase {
+  const char* Name;
+  bool WindowManager; // openbox, else none
+};
+
+void PrintTo(const TDeskCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class LinuxToolbarRing : public LinuxToolbar, public ::testing::WithParamInterface<TDeskCase> {
+protected:
+  // The view: a mapped override-redirect window of the ring's size.
+  std::uintptr_t Ring() {
+    for (std::uintptr_t W : S->OverrideRedirect()) {
+      const e2e::TGeometry G = S->Geometry(W);
+      if (G.Width == 28 && G.Height == 28) return W;
+    }
+    return 0;
+  }
+};
+
+TEST_P(LinuxToolbarRing, LetsClicksThroughAndNeverTakesTheFocus) {
+  if (GetParam().WindowManager) S->StartWindowManager();
+  ASSERT_NO_FATAL_FAILURE(
+      Start({.Timer = 30, .X = 40, .Y = 40, .CountdownView = true, .SteadyRest = true}));
+  ASSERT_TRUE(WaitFor([&] { return S->Focus() == Target; }, 5s));
+  MoveTo(600, 500);
+  std::uintptr_t View = 0;
+  ASSERT_TRUE(WaitFor([&] { return (View = Ring()) != 0; }, 3s)) << "no countdown view";
+  const e2e::TGeometry G = S->Geometry(View);
+  EXPECT_EQ(G.X, 616);
+  EXPECT_EQ(G.Y, 516);
+  EXPECT_EQ(S->Focus(), Target) << "showing the view took the focus";
+
+  // A click on the ring itself (its top, not the hole in its middle), the
+  // program held still meanwhile, so that the view can neither follow the
+  // pointer nor go before the click lands.
+  const int X = G.X + G.Width / 2, Y = G.Y + 4;
+  ASSERT_EQ(::kill(App, SIGSTOP), 0);
+  const bool ShownBefore = S->Viewable(View);
+  S->ClickAt(X, Y);
+  const bool ArrivedBelow = WaitEvents(2);
+  const bool ShownAfter = S->Viewable(View);
+  ASSERT_EQ(::kill(App, SIGCONT), 0);
+  EXPECT_TRUE(ShownBefore && ShownAfter) << "the view was not there for the click";
+  ASSERT_TRUE(ArrivedBelow) << "the view took the click";
+  const std::string At = " 1 " + std::to_string(X) + " " + std::to_string(Y);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"press" + At, "release" + At}));
+  // Moved beyond reach by the click, the pointer is not steady: the view goes.
+  EXPECT_TRUE(WaitFor([&] { return !S->Viewable(View); }, 2s));
+  EXPECT_EQ(S->Focus(), Target);
+  EXPECT_TRUE(S->Viewable(Toolbar));
+  for (const auto& Line : Events())
+    EXPECT_NE(Line, "focusout");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, LinuxToolbarRing,
+                         ::testing::Values(TDeskCase{"NoWindowManager", false},
+                                           TDeskCase{"Openbox", true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 } // namespace
