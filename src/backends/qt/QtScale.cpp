@@ -16,9 +16,9 @@ std::optional<double> Factor(const std::string& Text) {
   return Value;
 }
 
-std::optional<double> ScreenFactor(const std::string& Spec, const std::string& Screen) {
+std::optional<double> ScreenFactor(const std::string& Factors, const std::string& Screen) {
   std::string Entry;
-  std::istringstream In(Spec);
+  std::istringstream In(Factors);
   for (int Index = 0; std::getline(In, Entry, ';'); ++Index) {
     const auto Equals = Entry.find('=');
     if (Equals == std::string::npos) {
@@ -49,7 +49,8 @@ double QtScaleFactor(const posix::TGetEnv& GetEnv, int XftDpi, const std::string
   double Global = 1.0;
   if (const auto Text = GetEnv("QT_SCALE_FACTOR")) Global = Factor(*Text).value_or(1.0);
   std::optional<double> PerScreen;
-  if (const auto Spec = GetEnv("QT_SCREEN_SCALE_FACTORS")) PerScreen = ScreenFactor(*Spec, Screen);
+  if (const auto Factors = GetEnv("QT_SCREEN_SCALE_FACTORS"))
+    PerScreen = ScreenFactor(*Factors, Screen);
   if (!PerScreen) {
     const auto Enabled = GetEnv("QT_ENABLE_HIGHDPI_SCALING");
     const bool UseDpi = !Enabled || std::atoi(Enabled->c_str()) > 0;
