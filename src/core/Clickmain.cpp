@@ -86,15 +86,10 @@ TStoredSettings ReadSettings(const TMemIniFile& Ini, const platform::TRect& R) {
   return S;
 }
 
-// The options' sections hold nothing but ON: a section is in the file when
-// its ON is, which two reads with different defaults tell.
-bool FlagStored(const TMemIniFile& Ini, const char* Section) {
-  return Ini.ReadString(Section, "ON", "0") == Ini.ReadString(Section, "ON", "1");
-}
-
-// A user who never checks an option keeps a file without its section.
+// A user who never checks an option keeps a file without its section; the
+// options' sections hold nothing but ON, so the section is there when ON is.
 void WriteOption(TMemIniFile& Ini, const char* Section, bool Checked) {
-  if (Checked || FlagStored(Ini, Section)) Ini.WriteBool(Section, "ON", Checked);
+  if (Checked || Ini.ValueExists(Section, "ON")) Ini.WriteBool(Section, "ON", Checked);
 }
 
 } // namespace

@@ -88,6 +88,11 @@ std::int32_t TMemIniFile::ReadInteger(const std::string& Section, const std::str
   return StrToIntStrict(ReadString(Section, Ident, ""), Default);
 }
 
+bool TMemIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
+  auto& D = platform::Desktop();
+  return platform::profile::ReadValue(Text(), D.ToAnsi(Section), D.ToAnsi(Ident)).has_value();
+}
+
 void TMemIniFile::WriteString(const std::string& Section, const std::string& Ident,
                               const std::string& Value) {
   auto& D = platform::Desktop();

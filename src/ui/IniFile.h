@@ -44,6 +44,7 @@ public:
                          const std::string& Default) const;
   std::int32_t ReadInteger(const std::string& Section, const std::string& Ident,
                            std::int32_t Default) const;
+  bool ValueExists(const std::string& Section, const std::string& Ident) const;
   void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
   void WriteInteger(const std::string& Section, const std::string& Ident, std::int32_t Value);
   void WriteBool(const std::string& Section, const std::string& Ident, bool Value);

@@ -121,22 +121,9 @@ TEST_F(LinuxToolbar, MovesByItsBackgroundAndSavesThePosition) {
   MoveTo(CX(60), CY(40));
   MoveTo(CX(160), CY(110));
   S->Xdo({"mouseup", "1"});
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const auto G = S->Geometry(Toolbar);
-        return G.X == 250 && G.Y == 220;
-      },
-      5s))
-      << "at " << S->Geometry(Toolbar).X << "," << S->Geometry(Toolbar).Y;
+  ASSERT_TRUE(WaitToolbarAt(250, 220));
   // The next hit test over the background writes the new position.
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        const std::string Text = Settings();
-        return Text.find("XPOS=250") != std::string::npos &&
-               Text.find("YPOS=220") != std::string::npos;
-      },
-      5s))
-      << Settings();
+  EXPECT_TRUE(WaitSavedAt(250, 220));
   EXPECT_TRUE(Events().empty()) << "a press on the toolbar reached the window below";
 }
 
@@ -343,13 +330,7 @@ TEST_F(LinuxToolbarUnderOpenbox, ACloseRequestSavesTheLastPositionAndEndsTheProg
   ASSERT_NO_FATAL_FAILURE(StartToolbar());
   // Moved by the window manager, as when a person drags it there.
   S->Output({"wmctrl", "-i", "-r", Hex(Toolbar), "-e", "0,300,250,-1,-1"});
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const auto G = S->Geometry(Toolbar);
-        return G.X == 300 && G.Y == 250;
-      },
-      5s))
-      << "at " << S->Geometry(Toolbar).X << "," << S->Geometry(Toolbar).Y;
+  ASSERT_TRUE(WaitToolbarAt(300, 250));
   std::filesystem::remove(S->SettingsPath());
   S->Output({"wmctrl", "-i", "-c", Hex(Toolbar)});
   const auto Status = S->WaitExit(App, 10s);

@@ -166,6 +166,33 @@ protected:
 
   std::string Settings() { return platform::profile::AnsiToUtf8(ReadFile(S->SettingsPath())); }
 
+  // Waits until the toolbar's window is at X, Y on the screen.
+  ::testing::AssertionResult WaitToolbarAt(int X, int Y) {
+    if (WaitFor(
+            [&] {
+              const auto G = S->Geometry(Toolbar);
+              return G.X == X && G.Y == Y;
+            },
+            5s))
+      return ::testing::AssertionSuccess();
+    const auto G = S->Geometry(Toolbar);
+    return ::testing::AssertionFailure() << "at " << G.X << "," << G.Y;
+  }
+
+  // Waits until the settings file holds X, Y as the start position.
+  ::testing::AssertionResult WaitSavedAt(int X, int Y) {
+    const std::string XPos = "[起動時の横座標]\r\nXPOS=" + std::to_string(X) + "\r\n";
+    const std::string YPos = "[起動時の縦座標]\r\nYPOS=" + std::to_string(Y) + "\r\n";
+    if (WaitFor(
+            [&] {
+              const std::string Text = Settings();
+              return Text.find(XPos) != std::string::npos && Text.find(YPos) != std::string::npos;
+            },
+            5s))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Settings();
+  }
+
   // The XTest device's left button as xinput reports it: "up" or "down"
   // (else all it said). Only injected input moves it, never the mouse's own.
   std::string XTestLeft() {

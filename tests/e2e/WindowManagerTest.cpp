@@ -141,30 +141,11 @@ TEST_P(ToolbarUnderWindowManager, MovesByItsBackgroundThroughTheWindowManagerAnd
       << "the window manager was not asked to move the toolbar";
   // The window follows the pointer while the button is down.
   MoveTo(CX(60), CY(40));
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        const auto G = S->Geometry(Toolbar);
-        return G.X == 150 && G.Y == 150;
-      },
-      5s))
-      << "at " << S->Geometry(Toolbar).X << "," << S->Geometry(Toolbar).Y;
+  EXPECT_TRUE(WaitToolbarAt(150, 150));
   MoveTo(CX(160), CY(110));
   S->Xdo({"mouseup", "1"});
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const auto G = S->Geometry(Toolbar);
-        return G.X == 250 && G.Y == 220;
-      },
-      5s))
-      << "at " << S->Geometry(Toolbar).X << "," << S->Geometry(Toolbar).Y;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        const std::string Text = Settings();
-        return Text.find("[起動時の横座標]\r\nXPOS=250\r\n") != std::string::npos &&
-               Text.find("[起動時の縦座標]\r\nYPOS=220\r\n") != std::string::npos;
-      },
-      5s))
-      << Settings();
+  ASSERT_TRUE(WaitToolbarAt(250, 220));
+  EXPECT_TRUE(WaitSavedAt(250, 220));
   EXPECT_TRUE(Clicks().empty()) << "a press on the toolbar reached the window below";
   EXPECT_TRUE(Focused(Target));
 }

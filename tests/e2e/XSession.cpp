@@ -372,8 +372,11 @@ std::string WindowTitle(Display* D, Window W) {
 
 } // namespace
 
-std::vector<std::uintptr_t> TXSession::Stacking() {
-  Display* D = Dpy(FDisplay);
+namespace {
+
+// Viewable children of the root, bottom to top: the managed ones, or the
+// override-redirect ones (menus, tooltips) that no window manager handles.
+std::vector<std::uintptr_t> MappedChildren(Display* D, bool OverrideRedirect) {
   Window Root, Parent, *Children = nullptr;
   unsigned Count = 0;
   std::vector<std::uintptr_t> Out;
@@ -381,11 +384,17 @@ std::vector<std::uintptr_t> TXSession::Stacking() {
   for (unsigned I = 0; I < Count; ++I) {
     XWindowAttributes A;
     if (XGetWindowAttributes(D, Children[I], &A) && A.map_state == IsViewable &&
-        !A.override_redirect)
+        static_cast<bool>(A.override_redirect) == OverrideRedirect)
       Out.push_back(Children[I]);
   }
   if (Children) XFree(Children);
   return Out;
+}
+
+} // namespace
+
+std::vector<std::uintptr_t> TXSession::Stacking() {
+  return MappedChildren(Dpy(FDisplay), false);
 }
 
 namespace {
@@ -484,19 +493,7 @@ std::vector<std::uintptr_t> TXSession::FindWindows(const std::string& Title) {
 }
 
 std::vector<std::uintptr_t> TXSession::OverrideRedirect() {
-  Display* D = Dpy(FDisplay);
-  Window Root, Parent, *Children = nullptr;
-  unsigned Count = 0;
-  std::vector<std::uintptr_t> Out;
-  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) return Out;
-  for (unsigned I = 0; I < Count; ++I) {
-    XWindowAttributes A;
-    if (XGetWindowAttributes(D, Children[I], &A) && A.map_state == IsViewable &&
-        A.override_redirect)
-      Out.push_back(Children[I]);
-  }
-  if (Children) XFree(Children);
-  return Out;
+  return MappedChildren(Dpy(FDisplay), true);
 }
 
 bool TXSession::WindowManagerRunning() {

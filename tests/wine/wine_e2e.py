@@ -590,13 +590,11 @@ def case_move_toolbar(t):
              f"YPOS={t.setting(SECTION_YPOS, 'YPOS')}")
 
 
-def case_settings_shift_jis(t):
-    t.start_target(100, 100)
-    t.start()
+def check_first_run_then_save(t, read):
+    """The first run's file holds only the start state; the first hit test over
+    the background then writes the documented example, byte for byte."""
     first_run = ini_bytes([(SECTION_START, ("ON", "1"))])
-    wait_for(lambda: t.settings_bytes() is not None, 10, "no settings file")
-    check(t.settings_bytes() == first_run, f"before any save: {t.settings_bytes()!r}")
-    check(t.rect[:2] == (SCREEN[0] // 2, SCREEN[1] // 2), f"first position {t.rect[:2]}")
+    check(read() == first_run, f"before any save: {read()!r}")
     x, y = t.client_origin()
     t.s.move(x + 10, y + 10)  # over the background: a hit test saves
     expected = ini_bytes([
@@ -605,9 +603,17 @@ def case_settings_shift_jis(t):
         (SECTION_CHASE, ("ON", "0")), (SECTION_SOUND, ("ON", "1")),
         (SECTION_LARGE, ("ON", "1")), (SECTION_VERSION, ("Ver", TITLE))])
     try:
-        wait_for(lambda: t.settings_bytes() == expected, 10, "")
+        wait_for(lambda: read() == expected, 10, "")
     except Failure:
-        raise Failure(f"settings file:\n{t.settings_bytes()!r}\nexpected:\n{expected!r}")
+        raise Failure(f"settings file:\n{read()!r}\nexpected:\n{expected!r}")
+
+
+def case_settings_shift_jis(t):
+    t.start_target(100, 100)
+    t.start()
+    wait_for(lambda: t.settings_bytes() is not None, 10, "no settings file")
+    check(t.rect[:2] == (SCREEN[0] // 2, SCREEN[1] // 2), f"first position {t.rect[:2]}")
+    check_first_run_then_save(t, t.settings_bytes)
 
 
 def case_second_copy(t):
@@ -671,19 +677,7 @@ def case_settings_user_name_outside_code_page(t):
             except FileNotFoundError:
                 return None
 
-        first_run = ini_bytes([(SECTION_START, ("ON", "1"))])
-        check(current() == first_run, f"before any save: {current()!r}")
-        x, y = t.client_origin()
-        t.s.move(x + 10, y + 10)  # over the background: a hit test saves
-        expected = ini_bytes([
-            (SECTION_START, ("ON", "1")), (SECTION_TIMER, ("Timer", "30")),
-            (SECTION_YPOS, ("YPOS", "512")), (SECTION_XPOS, ("XPOS", "640")),
-            (SECTION_CHASE, ("ON", "0")), (SECTION_SOUND, ("ON", "1")),
-            (SECTION_LARGE, ("ON", "1")), (SECTION_VERSION, ("Ver", TITLE))])
-        try:
-            wait_for(lambda: current() == expected, 10, "")
-        except Failure:
-            raise Failure(f"settings file:\n{current()!r}\nexpected:\n{expected!r}")
+        check_first_run_then_save(t, current)
         listing = sorted(os.listdir(os.path.dirname(settings)))
         check(listing == ["TazuClick.ini"], f"beside the settings file: {listing}")
         check(not os.path.exists(os.path.join(users, "Jose")), "a folder named Jose")
