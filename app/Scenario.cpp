@@ -6,6 +6,9 @@
 //    Checked=N`, after `menu OFF`;
 //  - `T indicator show` and `T indicator hide` are trace lines: the countdown
 //    view beside the pointer appears, and goes.
+// Also: `menu Pause`, listed in `dump` after SteadyRest; and the setup command
+// `boxes-wait`, with which a message box stays open while the script goes on
+// until an injected left release presses its OK.
 #include "Scenario.h"
 
 #include "TazuClickMain.h"
@@ -59,11 +62,11 @@ public:
 const std::set<std::string> SetupCommands = {
     "screen",          "monitor",        "env",        "cwd",           "pointer",
     "sound-ms",        "other-instance", "file",       "file-size",     "file-kind",
-    "file-unreadable", "file-link",      "file-extra", "file-no-memory"};
+    "file-unreadable", "file-link",      "file-extra", "file-no-memory", "boxes-wait"};
 const std::set<std::string> MenuItems = {
     "Time05", "Time1", "Time2", "Time3",  "Time4",         "Time5",     "Time6",
     "Time7",  "Time8", "Time9", "Oikake", "Sound",         "Hyouji",    "Web",
-    "Help1",  "ON",    "OFF",   "Ver",    "CountdownView", "SteadyRest"};
+    "Help1",  "ON",    "OFF",   "Ver",    "CountdownView", "SteadyRest", "Pause"};
 
 // Where the program keeps its settings, as it names them.
 const char* const SettingsFolder = "%appdata%\\Tazu";
@@ -129,7 +132,8 @@ std::vector<TCommand> Parse(std::istream& In) {
       Want(1);
       Number(C, 0, false);
     } else if (C.Name == "other-instance" || C.Name == "close" || C.Name == "dump" ||
-               C.Name == "end" || C.Name == "files" || C.Name == "file-unreadable") {
+               C.Name == "end" || C.Name == "files" || C.Name == "file-unreadable" ||
+               C.Name == "boxes-wait") {
       Want(0);
     } else if (C.Name == "file") {
       // The rest of the line, spaces and all; "file" alone is an empty line.
@@ -225,7 +229,8 @@ void Dump(TSimDesktop& D) {
             " Interval=" + std::to_string(T->Interval()));
   for (ui::TMenuItem* I :
        {F->Time05, F->Time1, F->Time2, F->Time3, F->Time4, F->Time5, F->Time6, F->Time7, F->Time8,
-        F->Time9, F->Oikake, F->Sound, F->Hyouji, F->ON, F->OFF, F->CountdownView, F->SteadyRest})
+        F->Time9, F->Oikake, F->Sound, F->Hyouji, F->ON, F->OFF, F->CountdownView, F->SteadyRest,
+        F->Pause})
     D.Print("menu " + I->Name() + " Checked=" + (I->Checked() ? "1" : "0"));
 }
 
@@ -271,6 +276,7 @@ public:
     FDesktop->Step = [this] { return Step(); };
     core::SettingsWritten = [this](bool Ok) { FDesktop->Print(Ok ? "save ok" : "save failed"); };
     const int Code = TazuClickMain();
+    FDesktop->Step = nullptr; // the script is over: a box at exit waits for nobody
     FDesktop->Print("exit " + std::to_string(Code));
     FApp.reset();
     core::SettingsWritten = nullptr;
@@ -323,6 +329,8 @@ private:
       Config.OtherInstance = true;
     } else if (C.Name == "file-unreadable") {
       Config.SettingsUnreadable = true;
+    } else if (C.Name == "boxes-wait") {
+      Config.BoxesWait = true;
     } else if (C.Name == "file-no-memory") {
       Config.SettingsNoMemoryFromRead = Number(C, 0, false);
     }

@@ -75,6 +75,10 @@ TStoredSettings ReadSettings(const TMemIniFile& Ini, const platform::TRect& R) {
   const TStoredSettings Defaults = DefaultSettings(R);
   TStoredSettings S;
   S.ClickDelay = StrToIntLenient(Ini.ReadString(SectionTimer, "Timer", "30"));
+  // A dwell time that could never tick would leave no way to the menu that
+  // changes it; every other value, off the menu's too, is kept.
+  if (S.ClickDelay <= 0 || S.ClickDelay > std::numeric_limits<std::int32_t>::max() / 100)
+    S.ClickDelay = Defaults.ClickDelay;
   S.Top = Ini.ReadInteger(SectionYPos, "YPOS", Defaults.Top);
   S.Left = Ini.ReadInteger(SectionXPos, "XPOS", Defaults.Left);
   S.Chase = LenientFlag(Ini, SectionChase, "0");
@@ -169,6 +173,7 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   Hyouji = MakeItem(Root, "Hyouji", "大きく表示(&V)");
   CountdownView = MakeItem(Root, "CountdownView", "カウントダウン表示(&D)");
   SteadyRest = MakeItem(Root, "SteadyRest", "静止してからクリック(&R)");
+  Pause = MakeItem(Root, "Pause", "クリックを止める(&P)");
   Web = MakeItem(Root, "Web", WebCaption);
   Help1 = MakeItem(Root, "Help1", "ヘルプ(&H)");
   Exit1 = MakeItem(Root, "Exit1", "終了(&X)");
@@ -204,6 +209,7 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   Hyouji->OnClick = [this](TObject* S) { HyoujiClick(S); };
   CountdownView->OnClick = [this](TObject* S) { CountdownViewClick(S); };
   SteadyRest->OnClick = [this](TObject* S) { SteadyRestClick(S); };
+  Pause->OnClick = [this](TObject* S) { PauseClick(S); };
   Web->OnClick = [this](TObject* S) { WebClick(S); };
   Help1->OnClick = [this](TObject* S) { Help1Click(S); };
   ON->OnClick = [this](TObject* S) { ONClick(S); };
@@ -233,11 +239,39 @@ void TTazuClickForm::CreateParams(TCreateParams& Params) {
 // ---------------------------------------------------------------- lifecycle
 
 void TTazuClickForm::FormCreate(TObject*) {
+  // Before anything can show a box: a box's OK is pressed only after the
+  // pointer has moved away from where it was at start.
+  ClickState.ClickPos = Desktop().GetCursorPos();
+  ClickState.ProbePos = Desktop().GetCursorPos();
   Scaled = false;
   SetClientHeight(ClickState.SmallHeight);
   SetClientWidth(ToolbarClientWidth);
-  LoadSettings();
+  try {
+    LoadSettings();
+  } catch (...) {
+    if (!Application) throw;
+    ShowStartError(std::current_exception());
+    return; // the rest of the handler is skipped, as after any error in it
+  }
   if (Application) Application->OnIdle = [this](TObject* S) { ApplicationIdle(S); };
+}
+
+void TTazuClickForm::ShowStartError(std::exception_ptr Error) {
+  // No toolbar shows yet, so nothing but the dwell engine can take the user
+  // past this box: it runs as during any later box, even when the saved start
+  // state is OFF, which applies once the box is gone.
+  const bool Probing = IdouHanteiTimer->Enabled();
+  const bool Armed = ClickState.ClickArmed;
+  IntervalTimer->SetEnabled(false);
+  IdouHanteiTimer->SetEnabled(true);
+  ClickState.ClickArmed = true;
+  FStartBox = true;
+  Application->HandleException(Error);
+  FStartBox = false;
+  ClickState.ClickArmed = Armed;
+  IdouHanteiTimer->SetEnabled(Probing);
+  IntervalTimer->SetEnabled(false);
+  HideIndicator();
 }
 
 void TTazuClickForm::FormShow(TObject*) {
@@ -333,8 +367,8 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
     if (SteadyTimer->Enabled()) FSteady.Add(Now, ClickState.ClickPos);
   }
   if (ClickState.ClickPos.x == ClickState.ProbePos.x &&
-      ClickState.ClickPos.y == ClickState.ProbePos.y && ClickState.ClickArmed &&
-      OnButton->Color() != clRed && Steady) {
+      ClickState.ClickPos.y == ClickState.ProbePos.y && ClickState.ClickArmed && ClickingOn() &&
+      Steady) {
     HideIndicator(); // full now: the click is its end
     switch (ClickState.ClickMode) {
     case ckSingle:
@@ -397,7 +431,8 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
     }
     }
     PlayActionSound();
-    if (Oikake->Checked() && ClickState.ClickArmed && !ClickState.ChaseSuppressed) {
+    // The toolbar does not chase a start box's OK: it shows where it was saved.
+    if (Oikake->Checked() && ClickState.ClickArmed && !ClickState.ChaseSuppressed && !FStartBox) {
       SetTop(ClickState.ClickPos.y + 5);
       SetLeft(ClickState.ClickPos.x + 5);
       Chased = true;
@@ -433,15 +468,19 @@ bool TTazuClickForm::ClickCanCome() const {
   // On a button the button decides (the last idle step's lookup tells).
   const TControl* Under = Application ? Application->MouseControl() : nullptr;
   return IntervalTimer->Enabled() && IntervalTimer->Interval() != 0 && ClickState.ClickArmed &&
-         OnButton->Color() != clRed && !(Under && Under != this);
+         ClickingOn() && !(Under && Under != this);
+}
+
+bool TTazuClickForm::ClickingOn() const {
+  return OnButton->Color() != clRed || FStartBox;
 }
 
 bool TTazuClickForm::SamplingWanted() const {
-  // Not on the toolbar's background either: a rest there is a click nobody
-  // needs, and each wake-up of the sampling would make the idle step's hit
-  // test there save the settings once more.
-  return SteadyRest->Checked() && ClickCanCome() &&
-         !(Application && Application->MouseControl() == this);
+  // Wherever a click can come, the toolbar's background too: a rest there
+  // with the right click selected is how a dwell opens the menu, and while a
+  // menu or a box is open the pointer is still seen over whatever was under
+  // it when it opened.
+  return SteadyRest->Checked() && ClickCanCome();
 }
 
 void TTazuClickForm::UpdateDwellWatch() {
@@ -747,6 +786,12 @@ void TTazuClickForm::CountdownViewClick(TObject*) {
 void TTazuClickForm::SteadyRestClick(TObject*) {
   SteadyRest->SetChecked(!SteadyRest->Checked());
   SaveSettings();
+}
+
+void TTazuClickForm::PauseClick(TObject* Sender) {
+  // As a click on the on/off button, but one way only: a dwell never presses
+  // that button, and clicking comes back by a rest on the red OFF.
+  if (OnButton->Caption() != "OFF") OnButtonClick(Sender);
 }
 
 void TTazuClickForm::WebClick(TObject*) {

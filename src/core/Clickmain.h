@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,6 +98,8 @@ public:
   // The two opt-in options, both off unless the user checks them.
   ui::TMenuItem* CountdownView;
   ui::TMenuItem* SteadyRest;
+  // Switches clicking off from the menu, which a dwell reaches.
+  ui::TMenuItem* Pause;
   // Samples the pointer for steady rest; runs only while a click can come.
   ui::TTimer* SteadyTimer;
 
@@ -140,6 +143,7 @@ public:
   void HyoujiClick(ui::TObject* Sender);
   void CountdownViewClick(ui::TObject* Sender);
   void SteadyRestClick(ui::TObject* Sender);
+  void PauseClick(ui::TObject* Sender);
   void WebClick(ui::TObject* Sender);
   void Help1Click(ui::TObject* Sender);
   void ONClick(ui::TObject* Sender);
@@ -172,6 +176,11 @@ private:
   // steadiness aside: the countdown runs, clicking is on, armed, and the
   // pointer is off the toolbar's buttons.
   bool ClickCanCome() const;
+  // Clicking is on, or the box shown while the toolbar starts waits for a dwell.
+  bool ClickingOn() const;
+  // Shows an error raised while the toolbar starts, with the dwell engine
+  // running so that a rest on the box's OK presses it.
+  void ShowStartError(std::exception_ptr Error);
   // Whether steady rest samples the pointer now.
   bool SamplingWanted() const;
   // Starts or stops the sampling and shows or hides the countdown view after
@@ -181,6 +190,8 @@ private:
   void HideIndicator();
 
   TSteadyRest FSteady;
+  // The box shown while the toolbar starts is open.
+  bool FStartBox = false;
   // The countdown period the view shows, while it is shown.
   std::optional<ui::TCountdown> FIndicator;
 

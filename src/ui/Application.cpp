@@ -149,7 +149,7 @@ void TApplication::MouseMove(platform::TPoint P) {
     return;
   }
   if (FCapture) return; // captured motion goes to the capturing control without a hit test
-  if (FindControl(P) == FMainForm) HitTest(*FMainForm, P);
+  if (FMainForm && FindControl(P) == FMainForm) HitTest(*FMainForm, P);
 }
 
 void TApplication::MouseButton(TMouseButton Button, bool Down, platform::TPoint P) {

@@ -322,7 +322,11 @@ struct TQtBackend::TImpl {
   void WakeUp() {
     if (ArmedFor) WakeLog.Note(Clock.msecsSinceReference() + *ArmedFor);
     ArmedFor.reset();
-    if (App) Guarded([this] { App->ProcessTimers(); });
+    // Before the loop runs, a box shown while the toolbar starts waits, and
+    // the timers must tick for a dwell to press it; left due, they would also
+    // rearm this wake at once, over and over.
+    if (ui::TApplication* Ticking = App ? App : ui::Application)
+      Guarded([Ticking] { Ticking->ProcessTimers(); });
     Owner.TimersChanged();
   }
 

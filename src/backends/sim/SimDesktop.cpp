@@ -42,6 +42,7 @@ void TSimDesktop::MouseEvent(std::uint32_t Flags, std::int32_t X, std::int32_t Y
   char Text[64];
   std::snprintf(Text, sizeof Text, "mouse_event 0x%04X %d %d", static_cast<unsigned>(Flags), X, Y);
   Print(Text);
+  if (Flags & MOUSEEVENTF_LEFTUP) ++FLeftReleases;
 }
 
 void TSimDesktop::SendKeyInput(std::uint16_t Vk, std::uint16_t, std::uint32_t Flags) {
@@ -86,6 +87,15 @@ bool TSimDesktop::CreateMutexAlreadyExists(const std::string&) {
 }
 
 void TSimDesktop::MessageBox(const std::string& Caption, const std::string& Text, std::uint32_t) {
+  if (FConfig.BoxesWait && Step) {
+    // The script runs inside the box, as a real box's modal loop runs the
+    // timers, until a click presses OK.
+    const std::uint64_t Before = FLeftReleases;
+    ++FBoxesOpen;
+    while (FLeftReleases == Before && Step()) {
+    }
+    --FBoxesOpen;
+  }
   Print("msgbox " + Quote(Caption) + " " + Quote(Text));
 }
 
@@ -159,8 +169,11 @@ void TSimDesktop::SetMonitors(ui::TApplication& App, int ScreenWidth, int Screen
 
 void TSimDesktop::FastForwardBy(ui::TApplication& App, std::int64_t Milliseconds) {
   const std::int64_t Target = FNow + Milliseconds;
+  const std::uint64_t Releases = FLeftReleases;
   for (;;) {
     if (App.ProcessTimers() && !App.Terminated()) App.Idle();
+    // A box pressed meanwhile closes: its caller goes on at once.
+    if (FBoxesOpen > 0 && FLeftReleases != Releases) return;
     if (App.Terminated() || FNow >= Target) break;
     const auto Next = ui::Timers().NextDue();
     if (!Next || *Next > Target) break;

@@ -39,6 +39,9 @@ struct TSimConfig {
   // From this read of the settings file on (1 for the first), reading runs
   // out of memory (std::bad_alloc); 0 for never.
   int SettingsNoMemoryFromRead = 0;
+  // A message box stays open, the script going on meanwhile, until a left
+  // button release is injected (a dwell on its OK) or the script ends.
+  bool BoxesWait = false;
 };
 
 class TSimDesktop final : public TDesktop, public ui::TBackend {
@@ -117,6 +120,8 @@ private:
   std::map<const ui::TControl*, TPoint> FPositions;
   profile::TProfileFile FSettings;
   int FSettingsReads = 0;
+  int FBoxesOpen = 0;
+  std::uint64_t FLeftReleases = 0;
 };
 
 // Text in double quotes with " and \ escaped, as the trace prints it.

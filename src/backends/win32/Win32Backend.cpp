@@ -360,7 +360,10 @@ void TWin32Backend::ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) {
 
 void TWin32Backend::MessageBox(const std::string& Caption, const std::string& Text,
                                std::uint32_t Flags) {
-  // Our own modal loop: the system timer keeps the layer's timers ticking.
+  // Our own modal loop: the system timer keeps the layer's timers ticking. A
+  // box shown while the toolbar starts comes before any window would carry
+  // that timer, so it gets the application's window now.
+  if (ui::Timers().NextDue()) EnsureApplicationWindow();
   SetModal(true);
   ::MessageBoxW(::GetActiveWindow(), Widen(Text).c_str(), Widen(Caption).c_str(), Flags);
   SetModal(false);
