@@ -60,12 +60,12 @@ public:
 };
 
 const std::set<std::string> SetupCommands = {
-    "screen",          "monitor",        "env",        "cwd",           "pointer",
-    "sound-ms",        "other-instance", "file",       "file-size",     "file-kind",
-    "file-unreadable", "file-link",      "file-extra", "file-no-memory", "boxes-wait"};
+    "screen",         "monitor",        "env",       "cwd",       "pointer",         "sound-ms",
+    "other-instance", "file",           "file-size", "file-kind", "file-unreadable", "file-link",
+    "file-extra",     "file-no-memory", "boxes-wait"};
 const std::set<std::string> MenuItems = {
-    "Time05", "Time1", "Time2", "Time3",  "Time4",         "Time5",     "Time6",
-    "Time7",  "Time8", "Time9", "Oikake", "Sound",         "Hyouji",    "Web",
+    "Time05", "Time1", "Time2", "Time3",  "Time4",         "Time5",      "Time6",
+    "Time7",  "Time8", "Time9", "Oikake", "Sound",         "Hyouji",     "Web",
     "Help1",  "ON",    "OFF",   "Ver",    "CountdownView", "SteadyRest", "Pause"};
 
 // Where the program keeps its settings, as it names them.
@@ -227,10 +227,9 @@ void Dump(TSimDesktop& D) {
   for (ui::TTimer* T : {F->IdouHanteiTimer, F->IntervalTimer, F->DaubleTimer, F->KetteiTimer})
     D.Print("timer " + T->Name() + " Enabled=" + (T->Enabled() ? "1" : "0") +
             " Interval=" + std::to_string(T->Interval()));
-  for (ui::TMenuItem* I :
-       {F->Time05, F->Time1, F->Time2, F->Time3, F->Time4, F->Time5, F->Time6, F->Time7, F->Time8,
-        F->Time9, F->Oikake, F->Sound, F->Hyouji, F->ON, F->OFF, F->CountdownView, F->SteadyRest,
-        F->Pause})
+  for (ui::TMenuItem* I : {F->Time05, F->Time1, F->Time2, F->Time3, F->Time4, F->Time5, F->Time6,
+                           F->Time7, F->Time8, F->Time9, F->Oikake, F->Sound, F->Hyouji, F->ON,
+                           F->OFF, F->CountdownView, F->SteadyRest, F->Pause})
     D.Print("menu " + I->Name() + " Checked=" + (I->Checked() ? "1" : "0"));
 }
 
