@@ -6,6 +6,9 @@
 //   WineProbe.exe press-ok MILLISECONDS
 //       waits for a message box, prints "CAPTION\nTEXT", and presses its OK
 //       button, as a user would: the program shows what users get.
+//   WineProbe.exe find-ok MILLISECONDS
+//       waits for a message box and prints "CAPTION\nTEXT\nX Y", the screen
+//       point at the middle of its OK button, for a dwell to rest on
 //   WineProbe.exe monitors             "LEFT TOP RIGHT BOTTOM" of each monitor, a line each
 //   WineProbe.exe display-change       tells every top-level window that the display
 //       changed, as Windows does after a change of mode
@@ -128,7 +131,7 @@ int Indicator(int X, int Y) {
   return 0;
 }
 
-int PressOk(DWORD Milliseconds) {
+int PressOk(DWORD Milliseconds, bool Press) {
   const DWORD Start = GetTickCount();
   for (;;) {
     // Shown and filled in: the box is created before its texts are set.
@@ -139,6 +142,13 @@ int PressOk(DWORD Milliseconds) {
     if (Text && GetWindowTextLengthW(Box) > 0) {
       std::printf("%s\n%s\n", Utf8(TextOf(Box)).c_str(), Utf8(TextOf(Text)).c_str());
       std::fflush(stdout);
+      if (!Press) {
+        RECT R{};
+        HWND Ok = GetDlgItem(Box, IDOK);
+        if (!Ok || !GetWindowRect(Ok, &R)) return 1;
+        std::printf("%ld %ld\n", (R.left + R.right) / 2, (R.top + R.bottom) / 2);
+        return 0;
+      }
       if (HWND Ok = GetDlgItem(Box, IDOK))
         SendMessageW(Ok, BM_CLICK, 0, 0);
       else
@@ -182,7 +192,9 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "toolbar") == 0) return Toolbar(false);
   if (argc >= 2 && std::strcmp(argv[1], "client") == 0) return Toolbar(true);
   if (argc >= 3 && std::strcmp(argv[1], "press-ok") == 0)
-    return PressOk(static_cast<DWORD>(std::atol(argv[2])));
+    return PressOk(static_cast<DWORD>(std::atol(argv[2])), true);
+  if (argc >= 3 && std::strcmp(argv[1], "find-ok") == 0)
+    return PressOk(static_cast<DWORD>(std::atol(argv[2])), false);
   if (argc >= 4 && std::strcmp(argv[1], "indicator") == 0)
     return Indicator(std::atoi(argv[2]), std::atoi(argv[3]));
   if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0) return Monitors();
@@ -192,7 +204,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "start-with") == 0) return StartWith();
   std::fprintf(
       stderr,
-      "usage: WineProbe.exe toolbar | client | press-ok MILLISECONDS | monitors | "
+      "usage: WineProbe.exe toolbar | client | press-ok MILLISECONDS | find-ok MILLISECONDS | "
+      "monitors | "
       "display-change | close | end-session | start-with NAME VALUE PROGRAM | indicator X Y\n");
   return 2;
 }

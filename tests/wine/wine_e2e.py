@@ -651,6 +651,26 @@ def case_unwritable_settings(t):
     check(process.poll() is None, "the program ended after the error")
 
 
+def case_start_box_by_dwell(t):
+    # A read-only settings file: the load cannot write it back, and the box
+    # comes before the toolbar. A dwell presses its OK: move away from where
+    # the pointer was at start, rest on OK.
+    t.write_settings(**FAST)
+    os.chmod(t.settings, 0o444)
+    t.start_target()
+    process = t.s.start([os.path.join(t.app_dir, "TazuClick.exe")], cwd=t.app_dir)
+    rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "find-ok", "20000"])
+    check(rc == 0, f"no error box with its OK button: {out!r}")
+    lines = out.splitlines()
+    check(lines[1].endswith("に書き込めません"), f"error box: {out!r}")
+    x, y = (int(v) for v in lines[2].split())
+    t.s.move(x, y)
+    wait_for(lambda: t.s.run([os.path.join(t.bin, "WineProbe.exe"), "find-ok", "0"])[0] != 0,
+             15, "a rest on OK did not press it")
+    wait_for(t.window_rect, 15, "no toolbar after the box")
+    check(process.poll() is None, "the program ended after the box")
+
+
 def case_settings_user_name_outside_code_page(t):
     # "José" has no place in code page 932: through the A functions the path
     # named "Jose", and the program reported the write error at start.
@@ -859,6 +879,7 @@ CASES = {
     "second_copy": case_second_copy,
     "start_off": case_start_off,
     "unwritable_settings": case_unwritable_settings,
+    "start_box_by_dwell": case_start_box_by_dwell,
     "settings_user_name_outside_code_page": case_settings_user_name_outside_code_page,
     "profile_rules": case_profile_rules,
     "menu_keyboard": case_menu_keyboard,

@@ -1,0 +1,168 @@
+// The Linux program driven as its users drive it, under openbox: the pointer
+// moves and rests, nothing is clicked or typed. Every box, the menu, each
+// option and the way back from OFF must be reachable so.
+#include "ToolbarTest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::WaitFor;
+
+constexpr std::uint32_t Red = 0xFF0000;
+
+// CPU time (user and system) the process has used, in clock ticks.
+long CpuTicks(pid_t Pid) {
+  std::istringstream In(e2e::ReadFile("/proc/" + std::to_string(Pid) + "/stat"));
+  std::string Field;
+  // The command name may hold spaces: count fields from its closing parenthesis.
+  std::getline(In, Field, ')');
+  long Value = 0, Sum = 0;
+  for (int I = 3; I <= 15 && In >> Field; ++I)
+    if (I >= 14 && (std::istringstream(Field) >> Value)) Sum += Value;
+  return Sum;
+}
+
+class DwellAlone : public e2e::TToolbarTest {
+protected:
+  void SetUp() override {
+    TToolbarTest::SetUp();
+    S->StartWindowManager(e2e::TWindowManager::Openbox);
+  }
+
+  // The window of the program's title while the toolbar is not shown yet: a
+  // message box, taller than the toolbar at either size.
+  std::uintptr_t Box() {
+    const std::uintptr_t W = S->FindWindow(e2e::Title);
+    return W && S->Geometry(W).Height > 60 ? W : 0;
+  }
+
+  // Opens the menu as a dwell user does: a rest on 右 selects the right click,
+  // a rest on the toolbar's background then gives it there.
+  void OpenMenuByDwell() {
+    ASSERT_NO_FATAL_FAILURE(Select(168));
+    MoveTo(CX(8), CY(10));
+    ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 1; }, 15s))
+        << "no menu by dwell: " << S->MenusShown() << " menus, "
+        << S->Output({"import", "-window", "root", S->Folder() + "/nomenu.png"});
+  }
+
+  // Rests on the Row-th of the menu's eleven rows, all of one height, until
+  // the dwell click there has chosen it.
+  void ChooseByDwell(int Row) {
+    const auto Menus = S->Menus();
+    ASSERT_EQ(Menus.size(), 1u);
+    const e2e::TGeometry M = Menus.front();
+    MoveTo(M.X + M.Width / 2, M.Y + M.Height * (2 * Row + 1) / 22);
+    ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 0; }, 15s)) << "row " << Row;
+  }
+
+  bool Off() { return ClientPixel(200, 2) == Red; }
+};
+
+struct TStartBox {
+  const char* Name;
+  std::string File;
+  bool StartsOff;
+};
+
+void PrintTo(const TStartBox& C, std::ostream* Out) {
+  *Out << C.Name;
+}
+
+std::string Section(const char* Name, const std::string& Line) {
+  return "[" + platform::profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
+}
+
+class DwellAloneStartBox : public DwellAlone, public ::testing::WithParamInterface<TStartBox> {};
+
+// The box that a settings file the program may not write brings up before the
+// toolbar exists: it waits without using the processor, a rest on OK presses
+// it, and the toolbar then shows in the saved start state.
+TEST_P(DwellAloneStartBox, ARestOnOkPressesItAndTheToolbarShows) {
+  std::filesystem::create_directories(S->ConfigHome() + "/Tazu");
+  std::ofstream(S->SettingsPath(), std::ios::binary) << GetParam().File;
+  ASSERT_NO_FATAL_FAILURE(StartTarget());
+  MoveTo(600, 500);
+  App = S->Start({TAZUCLICK}, "tazuclick.log");
+  std::uintptr_t B = 0;
+  ASSERT_TRUE(WaitFor([&] { return (B = Box()) != 0 && S->Viewable(B); }, 20s))
+      << "no box\n"
+      << e2e::ReadFile(S->Folder() + "/tazuclick.log");
+
+  const long Before = CpuTicks(App);
+  std::this_thread::sleep_for(3s);
+  const long Used = CpuTicks(App) - Before;
+  EXPECT_LT(Used, ::sysconf(_SC_CLK_TCK) * 3 / 100) << "over 1 % of a core while the box waits";
+  ASSERT_NE(Box(), 0u) << "the box went without a dwell";
+
+  // OK lies at the box's bottom right.
+  const e2e::TGeometry G = S->Geometry(B);
+  MoveTo(G.X + G.Width - 50, G.Y + G.Height - 24);
+  ASSERT_TRUE(WaitFor([&] { return Box() == 0; }, 15s))
+      << "a rest on OK did not press it; the box at " << G.X << "," << G.Y << " " << G.Width << "x"
+      << G.Height << S->Output({"import", "-window", "root", S->Folder() + "/box.png"});
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Toolbar = S->FindWindow(e2e::Title);
+        return Toolbar != 0 && S->Viewable(Toolbar);
+      },
+      10s));
+  Origin = S->Geometry(Toolbar);
+  EXPECT_TRUE(WaitFor([&] { return Off() == GetParam().StartsOff; }, 5s));
+}
+
+const std::string AtTheLimit = [] {
+  // Readable, but saving the start state back would take it over 1 MiB.
+  std::string Text = Section("起動時の状態", "ON=");
+  return Text + std::string(1048576 - Text.size(), ';');
+}();
+
+INSTANTIATE_TEST_SUITE_P(Files, DwellAloneStartBox,
+                         ::testing::Values(TStartBox{"TooLarge",
+                                                     Section("起動時の状態", "ON=0") +
+                                                         std::string(2 * 1048576, ';'),
+                                                     false},
+                                           TStartBox{"StartStateOff", AtTheLimit, true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Steady rest checked through the menu, then the menu again by dwell with it
+// on: the sound switched off and saved, the pause, and back on from OFF.
+TEST_F(DwellAlone, EveryOptionAndTheWayBackFromOff) {
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200}));
+  ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(5)); // 静止してからクリック
+  ASSERT_TRUE(
+      WaitFor([&] { return Settings().find("[静止判定]\r\nON=1\r\n") != std::string::npos; }, 5s))
+      << Settings();
+
+  ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(2)); // サウンド
+  EXPECT_TRUE(
+      WaitFor([&] { return Settings().find("[動作時の音]\r\nON=0\r\n") != std::string::npos; }, 5s))
+      << Settings();
+
+  ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(6)); // クリックを止める
+  ASSERT_TRUE(WaitFor([&] { return Off(); }, 5s)) << "not paused";
+  const std::size_t Before = Clicks().size();
+  MoveTo(900, 800);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Clicks().size(), Before) << "clicked while paused";
+
+  // Two seconds on the red OFF switch clicking back on.
+  MoveTo(CX(200), CY(10));
+  ASSERT_TRUE(WaitFor([&] { return !Off(); }, 10s)) << "still OFF";
+  MoveTo(900, 700);
+  EXPECT_TRUE(WaitClicks(Before + 2, 10s)) << "no click after switching on";
+}
+
+} // namespace
