@@ -5,9 +5,9 @@
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
-  platform::qt::TQtBackend Backend(argc, argv);
+  backends::qt::TQtBackend Backend(argc, argv);
   ui::SetBackend(&Backend);
-  platform::x11::TX11Desktop Desktop;
+  backends::x11::TX11Desktop Desktop;
   platform::SetDesktop(&Desktop);
   {
     ui::TApplication Application;

@@ -18,6 +18,7 @@
 #include "ui/Application.h"
 #include "ui/Timer.h"
 
+#include "profile/ProfileFile.h"
 #include "profile/ShiftJis.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -42,9 +44,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::sim::Quote;
-using platform::sim::TSimConfig;
-using platform::sim::TSimDesktop;
+using backends::sim::Quote;
+using backends::sim::TSimConfig;
+using backends::sim::TSimDesktop;
 
 struct TCommand {
   int Line = 0;
@@ -247,7 +249,7 @@ public:
     if (!Config.Environment.count("APPDATA") && !FAppDataSet)
       Config.Environment["APPDATA"] = Temp();
     if (Config.CurrentDirectory.empty()) Config.CurrentDirectory = Temp();
-    FSettingsFolder = platform::posix::ExpandEnvironmentStrings(
+    FSettingsFolder = backends::posix::ExpandEnvironmentStrings(
         SettingsFolder, 260, [&](const std::string& Name) -> std::optional<std::string> {
           auto It = Config.Environment.find(Name);
           if (It == Config.Environment.end()) return std::nullopt;
@@ -267,6 +269,15 @@ public:
     }
 
     core::ClickState = core::TClickState{};
+    // The file faults: from the FNoMemoryFromRead-th read on (1 for the
+    // load's) reading runs out of memory; an unreadable file fails each read.
+    int Reads = 0;
+    profile::SetSettingsReadFault([this, &Reads]() -> std::optional<profile::TFileState> {
+      ++Reads;
+      if (FNoMemoryFromRead > 0 && Reads >= FNoMemoryFromRead) throw std::bad_alloc();
+      if (FUnreadable) return profile::TFileState::Failed;
+      return std::nullopt;
+    });
     FCurrentDirectory = Config.CurrentDirectory;
     FDesktop = std::make_unique<TSimDesktop>(Config, FOut);
     platform::SetDesktop(FDesktop.get());
@@ -279,6 +290,7 @@ public:
     FDesktop->Print("exit " + std::to_string(Code));
     FApp.reset();
     core::SettingsWritten = nullptr;
+    profile::SetSettingsReadFault(nullptr);
     platform::SetDesktop(nullptr);
     ui::SetBackend(nullptr);
     FDesktop.reset();
@@ -327,11 +339,11 @@ private:
     } else if (C.Name == "other-instance") {
       Config.OtherInstance = true;
     } else if (C.Name == "file-unreadable") {
-      Config.SettingsUnreadable = true;
+      FUnreadable = true;
     } else if (C.Name == "boxes-wait") {
       Config.BoxesWait = true;
     } else if (C.Name == "file-no-memory") {
-      Config.SettingsNoMemoryFromRead = Number(C, 0, false);
+      FNoMemoryFromRead = Number(C, 0, false);
     }
   }
 
@@ -349,7 +361,7 @@ private:
         throw EMalformed(C.Line, "'" + C.Name + "' needs an absolute settings folder");
       Any = true;
       if (C.Name == "file") {
-        Text.append(platform::profile::Utf8ToAnsi(C.Rest)).append("\r\n");
+        Text.append(profile::Utf8ToAnsi(C.Rest)).append("\r\n");
       } else if (C.Name == "file-size") {
         const auto Size = static_cast<std::size_t>(Number(C, 0, false));
         if (Size < Text.size())
@@ -532,6 +544,8 @@ private:
   std::size_t FNext = 0;
   std::vector<platform::TRect> FMonitors;
   bool FAppDataSet = false;
+  bool FUnreadable = false;
+  int FNoMemoryFromRead = 0;
   std::string FSettingsFolder; // absolute, or empty when the path is not
   std::string FCurrentDirectory;
   std::vector<std::string> FTemps;

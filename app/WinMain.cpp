@@ -8,9 +8,9 @@
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  platform::win32::TWin32Desktop Desktop;
+  backends::win32::TWin32Desktop Desktop;
   platform::SetDesktop(&Desktop);
-  platform::win32::TWin32Backend Backend;
+  backends::win32::TWin32Backend Backend;
   ui::SetBackend(&Backend);
   {
     ui::TApplication Application;

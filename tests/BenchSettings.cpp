@@ -110,13 +110,13 @@ double KeyByKeyMicroseconds(const TFileCase& C, int Rounds) {
   };
   if (C.PadBefore) Pad(C.PadBefore);
   for (const char* L : Lines)
-    Text += platform::profile::Utf8ToAnsi(L) + "\r\n";
+    Text += profile::Utf8ToAnsi(L) + "\r\n";
   if (C.PadAfter) Pad(C.PadAfter);
   std::ofstream(File, std::ios::binary) << Text;
   std::vector<std::pair<std::string, std::string>> Writes;
   std::string Section;
   for (const char* L : Lines) {
-    const std::string A = platform::profile::Utf8ToAnsi(L);
+    const std::string A = profile::Utf8ToAnsi(L);
     if (A.front() == '[')
       Section = A.substr(1, A.size() - 2);
     else
@@ -126,8 +126,7 @@ double KeyByKeyMicroseconds(const TFileCase& C, int Rounds) {
   for (int R = 0; R < Rounds; ++R)
     for (const auto& [S, Line] : Writes) {
       const std::size_t Eq = Line.find('=');
-      platform::profile::WritePrivateProfileString(S, Line.substr(0, Eq), Line.substr(Eq + 1),
-                                                   File);
+      profile::WritePrivateProfileString(S, Line.substr(0, Eq), Line.substr(Eq + 1), File);
     }
   const double Cpu = CpuSeconds() - Begin;
   fs::remove_all(Dir);

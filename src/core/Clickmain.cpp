@@ -1,5 +1,6 @@
 #include "core/Clickmain.h"
 
+#include "profile/ProfileFile.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
 #include "ui/IniFile.h"
@@ -884,7 +885,7 @@ void TTazuClickForm::LoadSettings() {
   const std::string Folder = D.ExpandEnvironmentStrings(SettingsFolder, PathBuffer);
   if (!FolderExists(Folder)) D.CreateDir(Folder);
   const std::string FileName = D.ExpandEnvironmentStrings(SettingsFile, PathBuffer);
-  D.RemoveSettingsLeftovers(FileName);
+  profile::RemoveSettingsLeftovers(FileName);
 
   // Everything is read before anything is applied, so that a read cut short
   // leaves the toolbar in its defaults, whole, rather than half loaded.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,19 +48,6 @@ inline constexpr int SW_SHOW = 5;
 // Opaque window identity for the foreground calls.
 using THandle = std::uintptr_t;
 
-// What a read of the settings file found.
-enum class TFileState {
-  Read,     // the text is the file's
-  Missing,  // nothing to keep: no file, or a name that is no regular file
-  TooLarge, // over the size limit: neither read nor ever written
-  Failed,   // there, but it could not be read (an error, no memory)
-};
-
-struct TFileText {
-  TFileState State = TFileState::Missing;
-  std::shared_ptr<const std::string> Text; // when Read
-};
-
 class TDesktop {
 public:
   virtual ~TDesktop() = default;
@@ -102,10 +88,9 @@ public:
   // (at 0, 0); read live, never cached. One monitor unless a backend knows more.
   virtual std::vector<TRect> Monitors() { return {{0, 0, ScreenWidth(), ScreenHeight()}}; }
 
-  // Files and settings. Paths are the backend's own (POSIX: the file system's
-  // bytes; Windows: UTF-8), and only an absolute one is ever created, read or
-  // written; profile text is bytes in the ANSI code page (Shift-JIS); UI
-  // strings elsewhere are UTF-8.
+  // Folders. Paths are the backend's own (POSIX: the file system's bytes;
+  // Windows: UTF-8), and only an absolute one is ever created; the settings
+  // file itself is the profile code's (profile/ProfileFile.h).
   // Expands %NAME% references (a path in Windows form: POSIX backends also turn
   // "\\" into "/"). When the result would not fit in BufferSize bytes with its
   // terminator, nothing is expanded, so the path stays relative.
@@ -113,22 +98,6 @@ public:
                                                std::size_t BufferSize) = 0;
   virtual bool IsDirectory(const std::string& Path) = 0;
   virtual bool CreateDir(const std::string& Path) = 0;
-  // The settings file's whole text, read at most once and not again while the
-  // file is unchanged; never waits on what is not a regular file.
-  virtual TFileText ReadSettingsFile(const std::string& FileName) = 0;
-  // Replaces the whole file at once, creating it when absent (not its folder);
-  // false when refused, the file then as it was.
-  virtual bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) = 0;
-  // Whether a replacement would be let through, short of writing: a save
-  // that changes nothing still fails where any other would be refused.
-  virtual bool SettingsFileWritable(const std::string& FileName) = 0;
-  // Clears what replacements killed midway left beside the file.
-  virtual void RemoveSettingsLeftovers(const std::string& FileName) = 0;
-  // A path as the file functions take it, in UTF-8 for messages.
-  virtual std::string PathToUtf8(const std::string& Path) { return Path; }
-  // Conversions between UTF-8 and the ANSI code page (Shift-JIS).
-  virtual std::string ToAnsi(const std::string& Utf8) = 0;
-  virtual std::string FromAnsi(const std::string& Ansi) = 0;
 };
 
 // The services of this process; installed once by the entry point or a test.

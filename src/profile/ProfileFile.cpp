@@ -2,13 +2,50 @@
 
 #include <utility>
 
-namespace platform::profile {
+namespace profile {
 
 void TProfileFile::Remember(const std::string& FileName, const TFileStamp& Stamp,
                             std::string Text) {
   FName = FileName;
   FStamp = Stamp;
   FText = std::make_shared<const std::string>(std::move(Text));
+}
+
+namespace {
+
+TProfileFile& Settings() {
+  static TProfileFile File;
+  return File;
+}
+
+TReadFault& ReadFault() {
+  static TReadFault Fault;
+  return Fault;
+}
+
+} // namespace
+
+TFileText ReadSettingsFile(const std::string& FileName) {
+  if (ReadFault())
+    if (const std::optional<TFileState> State = ReadFault()()) return {*State, nullptr};
+  return Settings().Read(FileName);
+}
+
+bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
+  return Settings().Replace(FileName, Text);
+}
+
+bool SettingsFileWritable(const std::string& FileName) {
+  return Settings().Writable(FileName);
+}
+
+void RemoveSettingsLeftovers(const std::string& FileName) {
+  Settings().RemoveLeftovers(FileName);
+}
+
+void SetSettingsReadFault(TReadFault Fault) {
+  ReadFault() = std::move(Fault);
+  Settings() = TProfileFile();
 }
 
 std::string TemporaryName(const std::string& Target) {
@@ -36,4 +73,4 @@ bool WritePrivateProfileString(std::string_view Section, std::string_view Key,
   return File.Replace(FileName, Text);
 }
 
-} // namespace platform::profile
+} // namespace profile

@@ -16,15 +16,29 @@
 //   its folder exists.
 #pragma once
 
-#include "platform/Desktop.h"
 #include "profile/ProfileText.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace platform::profile {
+namespace profile {
+
+// What a read of the settings file found.
+enum class TFileState {
+  Read,     // the text is the file's
+  Missing,  // nothing to keep: no file, or a name that is no regular file
+  TooLarge, // over the size limit: neither read nor ever written
+  Failed,   // there, but it could not be read (an error, no memory)
+};
+
+struct TFileText {
+  TFileState State = TFileState::Missing;
+  std::shared_ptr<const std::string> Text; // when Read
+};
 
 inline constexpr std::uint64_t MaxFileBytes = 1048576;
 
@@ -64,6 +78,21 @@ private:
   unsigned FReadCount = 0;
 };
 
+// The settings file of this process, one TProfileFile for the widget layer's
+// INI files and the toolbar. Read returns the whole text, read at most once
+// and not again while the file is unchanged.
+TFileText ReadSettingsFile(const std::string& FileName);
+bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text);
+bool SettingsFileWritable(const std::string& FileName);
+void RemoveSettingsLeftovers(const std::string& FileName);
+
+// For tools that test the program (the scenario runner) and nothing else:
+// asked before each read of the settings file, it may throw (running out of
+// memory) or answer a state in place of the read. Setting it, or clearing it
+// with nullptr, also forgets the last text read.
+using TReadFault = std::function<std::optional<TFileState>()>;
+void SetSettingsReadFault(TReadFault Fault);
+
 // "/..." on POSIX; "C:\..." or "\\server\share\..." on Windows. Only such a
 // path is ever created, read or written: a relative one would land in
 // whatever folder the program started from.
@@ -79,4 +108,4 @@ std::string GetPrivateProfileString(std::string_view Section, std::string_view K
 bool WritePrivateProfileString(std::string_view Section, std::string_view Key,
                                std::string_view Value, const std::string& FileName);
 
-} // namespace platform::profile
+} // namespace profile

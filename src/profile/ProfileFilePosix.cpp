@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::profile {
+namespace profile {
 
 namespace {
 
@@ -292,4 +292,4 @@ void TProfileFile::RemoveLeftovers(const std::string& FileName) {
   }
 }
 
-} // namespace platform::profile
+} // namespace profile

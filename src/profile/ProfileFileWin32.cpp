@@ -2,6 +2,7 @@
 // user name works, whatever the system's code page. Links are followed to an
 // existing target; a dangling one is refused rather than replaced.
 #include "profile/ProfileFile.h"
+#include "profile/Wide.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -13,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-namespace platform::profile {
+namespace profile {
 
 namespace {
 
@@ -35,15 +36,6 @@ public:
 private:
   HANDLE FHandle;
 };
-
-std::wstring Wide(const std::string& Utf8) {
-  if (Utf8.empty()) return {};
-  const int Size =
-      ::MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), static_cast<int>(Utf8.size()), nullptr, 0);
-  std::wstring Out(static_cast<std::size_t>(Size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), static_cast<int>(Utf8.size()), Out.data(), Size);
-  return Out;
-}
 
 bool IsSlash(wchar_t C) {
   return C == L'\\' || C == L'/';
@@ -122,7 +114,7 @@ struct TWriteTarget {
 };
 
 std::optional<TWriteTarget> WriteTarget(const std::string& FileName) {
-  TWriteTarget T{Wide(FileName)};
+  TWriteTarget T{Widen(FileName)};
   if (!IsAbsolute(T.Path)) return std::nullopt;
   const DWORD Attributes = ::GetFileAttributesW(T.Path.c_str());
   if (Attributes == INVALID_FILE_ATTRIBUTES) {
@@ -155,11 +147,11 @@ std::optional<TWriteTarget> WriteTarget(const std::string& FileName) {
 } // namespace
 
 bool IsAbsolutePath(const std::string& Path) {
-  return IsAbsolute(Wide(Path));
+  return IsAbsolute(Widen(Path));
 }
 
 TFileText TProfileFile::Read(const std::string& FileName) {
-  const std::wstring Path = Wide(FileName);
+  const std::wstring Path = Widen(FileName);
   if (!IsAbsolute(Path)) return {TFileState::Missing, nullptr};
   // A folder cannot be opened as a file; it holds no settings.
   const DWORD Attributes = ::GetFileAttributesW(Path.c_str());
@@ -226,7 +218,7 @@ bool TProfileFile::Replace(const std::string& FileName, const std::string& Text)
     return false;
   }
 
-  THandleOwner File(OpenExisting(Wide(FileName), 0));
+  THandleOwner File(OpenExisting(Widen(FileName), 0));
   BY_HANDLE_FILE_INFORMATION Info{};
   if (File.Valid() && ::GetFileInformationByHandle(File.Get(), &Info))
     Remember(FileName, StampOf(Info), Text);
@@ -234,7 +226,7 @@ bool TProfileFile::Replace(const std::string& FileName, const std::string& Text)
 }
 
 void TProfileFile::RemoveLeftovers(const std::string& FileName) {
-  const std::wstring Path = Wide(FileName);
+  const std::wstring Path = Widen(FileName);
   if (!IsAbsolute(Path)) return;
   std::wstring Target = Path;
   THandleOwner File(OpenExisting(Path, 0));
@@ -248,4 +240,4 @@ void TProfileFile::RemoveLeftovers(const std::string& FileName) {
   }
 }
 
-} // namespace platform::profile
+} // namespace profile

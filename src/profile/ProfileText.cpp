@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace platform::profile {
+namespace profile {
 
 namespace {
 
@@ -215,4 +215,4 @@ std::string WriteValue(std::string_view Text, std::string_view Section, std::str
   return Out;
 }
 
-} // namespace platform::profile
+} // namespace profile

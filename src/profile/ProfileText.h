@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::profile {
+namespace profile {
 
 // At most this many bytes of a value are returned.
 inline constexpr std::size_t MaxValueBytes = 2047;
@@ -45,4 +45,4 @@ void ApplyEdit(std::string& Text, const TEdit& Edit);
 std::string WriteValue(std::string_view Text, std::string_view Section, std::string_view Key,
                        std::string_view Value);
 
-} // namespace platform::profile
+} // namespace profile

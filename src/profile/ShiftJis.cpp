@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iconv.h>
 
-namespace platform::profile {
+namespace profile {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string AnsiToUtf8(const std::string& Ansi) {
   return Convert(C.Cd, Ansi, Replacement, AnsiSkipBytes);
 }
 
-} // namespace platform::profile
+} // namespace profile

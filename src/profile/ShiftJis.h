@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform::profile {
+namespace profile {
 
 // Shift-JIS (code page 932): a lead byte and the trail byte after it form one
 // character, and the trail byte may look like an ASCII letter, '\\' or ']'.
@@ -21,4 +21,10 @@ std::string Utf8ToAnsi(const std::string& Utf8);
 // Bytes that do not decode become U+FFFD.
 std::string AnsiToUtf8(const std::string& Ansi);
 
-} // namespace platform::profile
+// UTF-8 to and from the ANSI code page as this system converts it: Windows'
+// own converter for code page 932 there, the two functions above elsewhere.
+// For the settings file's text and the system's narrow calls.
+std::string ToAnsi(const std::string& Utf8);
+std::string FromAnsi(const std::string& Ansi);
+
+} // namespace profile

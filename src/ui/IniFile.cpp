@@ -1,5 +1,7 @@
 #include "ui/IniFile.h"
 
+#include "profile/ShiftJis.h"
+
 #include "platform/Desktop.h"
 #include "profile/ProfileText.h"
 
@@ -61,13 +63,13 @@ std::int32_t StrToIntStrict(const std::string& Text, std::int32_t Default) {
 }
 
 EIniFileException EIniFileException::WriteRefused(const std::string& FileName) {
-  return EIniFileException(platform::Desktop().PathToUtf8(FileName) + " に書き込めません");
+  return EIniFileException(FileName + " に書き込めません");
 }
 
 TMemIniFile::TMemIniFile(std::string FileName) : FFileName(std::move(FileName)) {
-  platform::TFileText Got = platform::Desktop().ReadSettingsFile(FFileName);
+  profile::TFileText Got = profile::ReadSettingsFile(FFileName);
   FState = Got.State;
-  if (FState == platform::TFileState::Read) FRead = std::move(Got.Text);
+  if (FState == profile::TFileState::Read) FRead = std::move(Got.Text);
 }
 
 const std::string& TMemIniFile::Text() const {
@@ -78,9 +80,9 @@ const std::string& TMemIniFile::Text() const {
 
 std::string TMemIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                     const std::string& Default) const {
-  auto& D = platform::Desktop();
-  return D.FromAnsi(platform::profile::ProfileString(Text(), D.ToAnsi(Section), D.ToAnsi(Ident),
-                                                     D.ToAnsi(Default)));
+  using profile::ToAnsi;
+  return profile::FromAnsi(
+      profile::ProfileString(Text(), ToAnsi(Section), ToAnsi(Ident), ToAnsi(Default)));
 }
 
 std::int32_t TMemIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
@@ -89,19 +91,18 @@ std::int32_t TMemIniFile::ReadInteger(const std::string& Section, const std::str
 }
 
 bool TMemIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
-  auto& D = platform::Desktop();
-  return platform::profile::ReadValue(Text(), D.ToAnsi(Section), D.ToAnsi(Ident)).has_value();
+  using profile::ToAnsi;
+  return profile::ReadValue(Text(), ToAnsi(Section), ToAnsi(Ident)).has_value();
 }
 
 void TMemIniFile::WriteString(const std::string& Section, const std::string& Ident,
                               const std::string& Value) {
-  auto& D = platform::Desktop();
-  auto Edit =
-      platform::profile::PlanWrite(Text(), D.ToAnsi(Section), D.ToAnsi(Ident), D.ToAnsi(Value));
+  using profile::ToAnsi;
+  auto Edit = profile::PlanWrite(Text(), ToAnsi(Section), ToAnsi(Ident), ToAnsi(Value));
   // An unchanged value costs no copy of the text.
   if (!Edit) return;
   if (!FChanged) FChanged = Text();
-  platform::profile::ApplyEdit(*FChanged, *Edit);
+  profile::ApplyEdit(*FChanged, *Edit);
 }
 
 void TMemIniFile::WriteInteger(const std::string& Section, const std::string& Ident,
@@ -114,19 +115,18 @@ void TMemIniFile::WriteBool(const std::string& Section, const std::string& Ident
 }
 
 void TMemIniFile::UpdateFile() {
-  using platform::TFileState;
+  using profile::TFileState;
   // Writing over a file that could not be read would lose what it holds.
   if (FState == TFileState::TooLarge || FState == TFileState::Failed)
     throw EIniFileException::WriteRefused(FFileName);
   // Nothing to write; but a file that cannot be written is reported as
   // refused all the same, as a write of the same value would be.
   if (FState == TFileState::Read && (!FChanged || *FChanged == *FRead)) {
-    if (!platform::Desktop().SettingsFileWritable(FFileName))
-      throw EIniFileException::WriteRefused(FFileName);
+    if (!profile::SettingsFileWritable(FFileName)) throw EIniFileException::WriteRefused(FFileName);
     return;
   }
   // A missing file is created even when the text is empty, as a write does.
-  if (!platform::Desktop().ReplaceSettingsFile(FFileName, Text()))
+  if (!profile::ReplaceSettingsFile(FFileName, Text()))
     throw EIniFileException::WriteRefused(FFileName);
   FState = TFileState::Read;
   if (FChanged) FRead = std::make_shared<const std::string>(*std::exchange(FChanged, std::nullopt));

@@ -6,7 +6,7 @@
 // UTF-8 and stored in the ANSI code page; the path is the desktop's own.
 #pragma once
 
-#include "platform/Desktop.h"
+#include "profile/ProfileFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,7 +37,7 @@ public:
   const std::string& FileName() const { return FFileName; }
   // The file is there but could not be read (an error, no memory): every
   // read gives its default and UpdateFile is refused.
-  bool ReadFailed() const { return FState == platform::TFileState::Failed; }
+  bool ReadFailed() const { return FState == profile::TFileState::Failed; }
 
   // The stored text whenever the key is present (even empty), else Default.
   std::string ReadString(const std::string& Section, const std::string& Ident,
@@ -56,7 +56,7 @@ private:
   const std::string& Text() const;
 
   std::string FFileName;
-  platform::TFileState FState = platform::TFileState::Missing;
+  profile::TFileState FState = profile::TFileState::Missing;
   std::shared_ptr<const std::string> FRead; // as read, shared with the desktop
   std::optional<std::string> FChanged;      // made on the first change
 };

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using platform::profile::Utf8ToAnsi;
+using profile::Utf8ToAnsi;
 
 // Section headers and the title as the file holds them, in Shift-JIS.
 std::string Header(const char* Name) {

@@ -71,7 +71,7 @@ double Median(std::vector<double> V) {
 void WriteSettings(e2e::TXSession& S, int Timer = 5, bool Options = false) {
   std::filesystem::create_directories(S.ConfigHome() + "/Tazu");
   auto Section = [](const char* Name, const std::string& Line) {
-    return "[" + platform::profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
+    return "[" + profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
   };
   std::ofstream Out(S.SettingsPath(), std::ios::binary);
   Out << Section("クリック開始までの時間", "Timer=" + std::to_string(Timer))

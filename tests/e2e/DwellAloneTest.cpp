@@ -79,7 +79,7 @@ void PrintTo(const TStartBox& C, std::ostream* Out) {
 }
 
 std::string Section(const char* Name, const std::string& Line) {
-  return "[" + platform::profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
+  return "[" + profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
 }
 
 class DwellAloneStartBox : public DwellAlone, public ::testing::WithParamInterface<TStartBox> {};

@@ -137,9 +137,8 @@ TEST_F(LinuxToolbar, WritesItsSettingsUnderXdgConfigHome) {
   ASSERT_TRUE(WaitFor([&] { return Settings().find("Ver=") != std::string::npos; }, 5s));
   const std::string Raw = e2e::ReadFile(S->SettingsPath());
   // Shift-JIS section names, CR LF lines, the defaults for a 1280 x 1024 screen.
-  EXPECT_NE(
-      Raw.find("[" + platform::profile::Utf8ToAnsi("クリック開始までの時間") + "]\r\nTimer=30\r\n"),
-      std::string::npos);
+  EXPECT_NE(Raw.find("[" + profile::Utf8ToAnsi("クリック開始までの時間") + "]\r\nTimer=30\r\n"),
+            std::string::npos);
   const std::string Text = Settings();
   for (const char* Line : {"XPOS=640", "YPOS=512", "Ver=「たずクリック。」Ver" TAZU_VERSION})
     EXPECT_NE(Text.find(Line), std::string::npos) << Line << " missing in\n" << Text;

@@ -34,7 +34,7 @@ constexpr int ToolbarWidth = 226;
 constexpr int Frame = 3;
 
 std::string Section(const char* Name, const std::string& Line) {
-  return "[" + platform::profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
+  return "[" + profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
 }
 
 std::string SettingsText(int X, int Y) {
@@ -42,8 +42,7 @@ std::string SettingsText(int X, int Y) {
          Section("起動時の縦座標", "YPOS=" + std::to_string(Y)) +
          Section("起動時の横座標", "XPOS=" + std::to_string(X)) +
          Section("追いかけモード", "ON=0") + Section("動作時の音", "ON=1") +
-         Section("拡大表示", "ON=1") +
-         Section("バージョン", "Ver=" + platform::profile::Utf8ToAnsi(Title));
+         Section("拡大表示", "ON=1") + Section("バージョン", "Ver=" + profile::Utf8ToAnsi(Title));
 }
 
 void Put(const std::string& Path, const std::string& Text) {

@@ -70,7 +70,7 @@ protected:
   void WriteSettings(const TSettings& Settings) {
     std::filesystem::create_directories(S->ConfigHome() + "/Tazu");
     auto Section = [](const char* Name, const std::string& Line) {
-      return "[" + platform::profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
+      return "[" + profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
     };
     std::ofstream Out(S->SettingsPath(), std::ios::binary);
     Out << Section("起動時の状態", std::string("ON=") + (Settings.On ? "1" : "0"))
@@ -164,7 +164,7 @@ protected:
         << "the button at column " << Column << " was not selected";
   }
 
-  std::string Settings() { return platform::profile::AnsiToUtf8(ReadFile(S->SettingsPath())); }
+  std::string Settings() { return profile::AnsiToUtf8(ReadFile(S->SettingsPath())); }
 
   // Waits until the toolbar's window is at X, Y on the screen.
   ::testing::AssertionResult WaitToolbarAt(int X, int Y) {

@@ -12,10 +12,10 @@
 
 namespace {
 
-using platform::profile::MaxValueBytes;
-using platform::profile::PlanWrite;
-using platform::profile::ReadValue;
-using platform::profile::WriteValue;
+using profile::MaxValueBytes;
+using profile::PlanWrite;
+using profile::ReadValue;
+using profile::WriteValue;
 
 void Check(bool Ok) {
   if (!Ok) __builtin_trap();

@@ -7,8 +7,8 @@
 
 namespace {
 
-using platform::posix::LockFilePath;
-using platform::posix::SoundCandidates;
+using backends::posix::LockFilePath;
+using backends::posix::SoundCandidates;
 
 struct TLockCase {
   const char* Name;

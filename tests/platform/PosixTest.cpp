@@ -10,9 +10,9 @@
 namespace {
 
 using namespace std::string_literals;
-using platform::posix::ExpandEnvironmentStrings;
-using platform::profile::AnsiToUtf8;
-using platform::profile::Utf8ToAnsi;
+using backends::posix::ExpandEnvironmentStrings;
+using profile::AnsiToUtf8;
+using profile::Utf8ToAnsi;
 
 struct TCodecCase {
   const char* Name;

@@ -24,17 +24,17 @@ namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
-using platform::TFileState;
-using platform::profile::GetPrivateProfileString;
-using platform::profile::MaxFileBytes;
-using platform::profile::MaxValueBytes;
-using platform::profile::PlanWrite;
-using platform::profile::ReadValue;
-using platform::profile::TProfileFile;
-using platform::profile::WritePrivateProfileString;
-using platform::profile::WriteValue;
+using profile::GetPrivateProfileString;
+using profile::MaxFileBytes;
+using profile::MaxValueBytes;
+using profile::PlanWrite;
+using profile::ReadValue;
+using profile::TFileState;
+using profile::TProfileFile;
+using profile::WritePrivateProfileString;
+using profile::WriteValue;
 
-using platform::profile::Utf8ToAnsi;
+using profile::Utf8ToAnsi;
 
 // Shift-JIS: 起 is 8B 4E, its trail byte an 'N'; 8B 6E differs only in the
 // ASCII case of that trail byte.
@@ -519,7 +519,7 @@ TEST_F(ProfileFileTest, UnchangedFileIsNotReadAgain) {
 TEST_F(ProfileFileTest, ReplacementGoesThroughOneFixedTemporaryName) {
   Put(File, "[S]\r\nk=1\r\n");
   // A killed save's leftover, and one that is a link: neither is written through.
-  const std::string Temp = platform::profile::TemporaryName(File);
+  const std::string Temp = profile::TemporaryName(File);
   EXPECT_EQ(Temp, File + ".tmp");
   Put(Temp, "[S]\r\nk=half");
   testsupport::TFolderWatch Watch(Dir);

@@ -30,7 +30,7 @@ TEST_P(QtScale, IsTheFactorQtWouldApplyToThePrimaryScreen) {
     if (It == Case.Environment.end()) return std::nullopt;
     return It->second;
   };
-  EXPECT_DOUBLE_EQ(platform::qt::QtScaleFactor(GetEnv, Case.XftDpi, "HDMI-1"), Case.Expected);
+  EXPECT_DOUBLE_EQ(backends::qt::QtScaleFactor(GetEnv, Case.XftDpi, "HDMI-1"), Case.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +59,7 @@ TEST(QtScalingOff, SwitchesQtsScalingOffAndGivesTheVariablesBack) {
   ::setenv("QT_SCALE_FACTOR", "2", 1);
   ::unsetenv("QT_ENABLE_HIGHDPI_SCALING");
   {
-    platform::qt::TQtScalingOff Off;
+    backends::qt::TQtScalingOff Off;
     EXPECT_EQ(std::getenv("QT_SCALE_FACTOR"), nullptr);
     ASSERT_NE(std::getenv("QT_ENABLE_HIGHDPI_SCALING"), nullptr);
     EXPECT_STREQ(std::getenv("QT_ENABLE_HIGHDPI_SCALING"), "0");

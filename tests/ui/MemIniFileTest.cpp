@@ -1,7 +1,7 @@
-// TMemIniFile on the simulated desktop, whose settings file is a real one:
-// one read, every change in memory, one replacement, and none when nothing
-// changed, with the bytes that key-by-key writes would leave.
-#include "backends/sim/SimDesktop.h"
+// TMemIniFile on a real settings file: one read, every change in memory, one
+// replacement, and none when nothing changed, with the bytes that key-by-key
+// writes would leave.
+#include "profile/ProfileFile.h"
 #include "profile/ProfileText.h"
 #include "profile/ShiftJis.h"
 #include "support/FolderWatch.h"
@@ -19,8 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::sim::TSimConfig;
-using platform::sim::TSimDesktop;
 using testsupport::TFolderWatch;
 
 class MemIniFileTest : public ::testing::Test {
@@ -30,16 +28,12 @@ protected:
     ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
     Dir = Pattern;
     File = (Dir / "TazuClick.ini").string();
-    Install({});
+    profile::SetSettingsReadFault(nullptr); // nothing remembered from other tests
   }
   void TearDown() override {
-    platform::SetDesktop(nullptr);
+    profile::SetSettingsReadFault(nullptr);
     std::error_code Error;
     fs::remove_all(Dir, Error);
-  }
-  void Install(TSimConfig Config) {
-    Desktop = std::make_unique<TSimDesktop>(std::move(Config), Trace);
-    platform::SetDesktop(Desktop.get());
   }
 
   static void Put(const std::string& Path, const std::string& Text) {
@@ -50,8 +44,6 @@ protected:
     return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
   }
 
-  std::ostringstream Trace;
-  std::unique_ptr<TSimDesktop> Desktop;
   fs::path Dir;
   std::string File;
 };
@@ -67,14 +59,14 @@ const std::vector<TWrite> Writes = {{"起動時の状態", "ON", "0"},
                                     {"バージョン", "Ver", "「たずクリック。」Ver2.20"}};
 
 std::string KeyByKey(std::string Text) {
-  using platform::profile::Utf8ToAnsi;
+  using profile::Utf8ToAnsi;
   for (const TWrite& W : Writes)
-    Text = platform::profile::WriteValue(Text, Utf8ToAnsi(W.Section), W.Key, Utf8ToAnsi(W.Value));
+    Text = profile::WriteValue(Text, Utf8ToAnsi(W.Section), W.Key, Utf8ToAnsi(W.Value));
   return Text;
 }
 
 TEST_F(MemIniFileTest, OneReadAndOneReplacementHoldEveryChange) {
-  using platform::profile::Utf8ToAnsi;
+  using profile::Utf8ToAnsi;
   const std::vector<std::string> Before = {
       "", "; notes\r\n[" + Utf8ToAnsi("起動時の状態") + "]\r\n  on = 1 \r\n\r\n[Other]\r\nx=1",
       "[" + Utf8ToAnsi("拡大表示") + "]\nON=1\n"};
@@ -150,11 +142,8 @@ class MemIniFileRefusalTest : public MemIniFileTest,
                               public ::testing::WithParamInterface<TRefusal> {};
 
 TEST_P(MemIniFileRefusalTest, ReadsDefaultsAndFailsWithTheUsualMessageLeavingThePath) {
-  if (GetParam().Unreadable) {
-    TSimConfig Config;
-    Config.SettingsUnreadable = true;
-    Install(Config);
-  }
+  if (GetParam().Unreadable)
+    profile::SetSettingsReadFault([] { return std::optional(profile::TFileState::Failed); });
   GetParam().Make(File);
   const fs::file_type Type = fs::symlink_status(File).type();
   const std::string Bytes = Type == fs::file_type::regular ? Get(File) : "";

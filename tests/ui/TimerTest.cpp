@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::sim::TSimDesktop;
+using backends::sim::TSimDesktop;
 
 class TimerTest : public ::testing::Test {
 protected:

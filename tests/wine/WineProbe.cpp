@@ -25,6 +25,8 @@
 //       then the class of the window that a click at X Y would go to
 //       (WindowFromPoint, the system's own routing), then the class of the
 //       foreground window.
+#include "profile/Wide.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -35,14 +37,6 @@
 #include <string>
 
 namespace {
-
-std::string Utf8(const std::wstring& Text) {
-  const int Size = WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string Out(static_cast<std::size_t>(Size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), -1, Out.data(), Size, nullptr, nullptr);
-  Out.resize(static_cast<std::size_t>(Size > 0 ? Size - 1 : 0));
-  return Out;
-}
 
 std::wstring TextOf(HWND Window) {
   wchar_t Buffer[1024] = {};
@@ -116,7 +110,7 @@ int EndSession() {
 std::string ClassOf(HWND Window) {
   wchar_t Class[256] = {};
   if (Window) GetClassNameW(Window, Class, 256);
-  return Utf8(Class);
+  return profile::Narrow(Class);
 }
 
 int Indicator(int X, int Y) {
@@ -140,7 +134,8 @@ int PressOk(DWORD Milliseconds, bool Press) {
     if (Box && IsWindowVisible(Box))
       EnumChildWindows(Box, FindStatic, reinterpret_cast<LPARAM>(&Text));
     if (Text && GetWindowTextLengthW(Box) > 0) {
-      std::printf("%s\n%s\n", Utf8(TextOf(Box)).c_str(), Utf8(TextOf(Text)).c_str());
+      std::printf("%s\n%s\n", profile::Narrow(TextOf(Box)).c_str(),
+                  profile::Narrow(TextOf(Text)).c_str());
       std::fflush(stdout);
       if (!Press) {
         RECT R{};

@@ -4,6 +4,7 @@
 // and exits 1, or prints "ok" and exits 0.
 //   WineProfileTest.exe FOLDER
 #include "profile/ProfileFile.h"
+#include "profile/Wide.h"
 
 #include <windows.h>
 
@@ -18,9 +19,9 @@
 
 namespace {
 
-using platform::TFileState;
-using platform::profile::MaxFileBytes;
-using platform::profile::TProfileFile;
+using profile::MaxFileBytes;
+using profile::TFileState;
+using profile::TProfileFile;
 
 int Failures = 0;
 
@@ -31,25 +32,9 @@ void Check(bool Ok, const char* What, int Line) {
 }
 #define CHECK(Condition) Check((Condition), #Condition, __LINE__)
 
-std::string Utf8(const std::wstring& Text) {
-  const int Size = WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string Out(static_cast<std::size_t>(Size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), -1, Out.data(), Size, nullptr, nullptr);
-  Out.resize(static_cast<std::size_t>(Size > 0 ? Size - 1 : 0));
-  return Out;
-}
-
-std::wstring Wide(const std::string& Text) {
-  const int Size = MultiByteToWideChar(CP_UTF8, 0, Text.c_str(), -1, nullptr, 0);
-  std::wstring Out(static_cast<std::size_t>(Size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, Text.c_str(), -1, Out.data(), Size);
-  Out.resize(static_cast<std::size_t>(Size > 0 ? Size - 1 : 0));
-  return Out;
-}
-
 bool Put(const std::string& Path, const std::string& Bytes) {
-  const HANDLE File = CreateFileW(Wide(Path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE File = CreateFileW(profile::Widen(Path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (File == INVALID_HANDLE_VALUE) return false;
   DWORD Written = 0;
   const bool Ok =
@@ -60,8 +45,8 @@ bool Put(const std::string& Path, const std::string& Bytes) {
 }
 
 std::string Get(const std::string& Path) {
-  const HANDLE File = CreateFileW(Wide(Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE File = CreateFileW(profile::Widen(Path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (File == INVALID_HANDLE_VALUE) return "<none>";
   std::string Out;
   char Buffer[65536];
@@ -73,7 +58,7 @@ std::string Get(const std::string& Path) {
 }
 
 DWORD Attributes(const std::string& Path) {
-  return GetFileAttributesW(Wide(Path).c_str());
+  return GetFileAttributesW(profile::Widen(Path).c_str());
 }
 
 bool Exists(const std::string& Path) {
@@ -81,12 +66,12 @@ bool Exists(const std::string& Path) {
 }
 
 void Remove(const std::string& Path) {
-  SetFileAttributesW(Wide(Path).c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!DeleteFileW(Wide(Path).c_str())) RemoveDirectoryW(Wide(Path).c_str());
+  SetFileAttributesW(profile::Widen(Path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!DeleteFileW(profile::Widen(Path).c_str())) RemoveDirectoryW(profile::Widen(Path).c_str());
 }
 
 void AbsolutePaths() {
-  using platform::profile::IsAbsolutePath;
+  using profile::IsAbsolutePath;
   CHECK(IsAbsolutePath("C:\\users\\x"));
   CHECK(IsAbsolutePath("c:/users/x"));
   CHECK(IsAbsolutePath("\\\\server\\share\\x"));
@@ -98,7 +83,7 @@ void AbsolutePaths() {
 }
 
 void RelativePathIsNeverTouched(const std::string& Folder) {
-  SetCurrentDirectoryW(Wide(Folder).c_str());
+  SetCurrentDirectoryW(profile::Widen(Folder).c_str());
   TProfileFile Profile;
   CHECK(Profile.Read("TazuClick.ini").State == TFileState::Missing);
   CHECK(!Profile.Replace("TazuClick.ini", "[S]\r\nk=1\r\n"));
@@ -143,7 +128,7 @@ void UnchangedFileIsNotReadAgain(const std::string& File) {
 }
 
 void FolderAtThePathIsMissingAndNeverWritten(const std::string& File) {
-  CHECK(CreateDirectoryW(Wide(File).c_str(), nullptr));
+  CHECK(CreateDirectoryW(profile::Widen(File).c_str(), nullptr));
   TProfileFile Profile;
   CHECK(Profile.Read(File).State == TFileState::Missing);
   CHECK(!Profile.Replace(File, "[S]\r\nk=1\r\n"));
@@ -171,11 +156,11 @@ void SizeLimit(const std::string& File) {
 
 void ReadOnlyFileIsRefused(const std::string& File) {
   CHECK(Put(File, "[S]\r\nk=1\r\n"));
-  SetFileAttributesW(Wide(File).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(profile::Widen(File).c_str(), FILE_ATTRIBUTE_READONLY);
   TProfileFile Profile;
   CHECK(!Profile.Replace(File, "[S]\r\nk=2\r\n"));
   CHECK(!Profile.Writable(File));
-  CHECK(!platform::profile::WritePrivateProfileString("S", "k", "1", File));
+  CHECK(!profile::WritePrivateProfileString("S", "k", "1", File));
   CHECK(Get(File) == "[S]\r\nk=1\r\n");
   CHECK(!Exists(File + ".tmp"));
   Remove(File);
@@ -184,8 +169,8 @@ void ReadOnlyFileIsRefused(const std::string& File) {
 // The per-key calls give the bytes the system's profile functions did, with
 // a Shift-JIS section name whatever the system's code page.
 void ShiftJisBytes(const std::string& File) {
-  using platform::profile::GetPrivateProfileString;
-  using platform::profile::WritePrivateProfileString;
+  using profile::GetPrivateProfileString;
+  using profile::WritePrivateProfileString;
   const std::string Section = "\x8B\x4E\x93\xAE\x8E\x9E\x82\xCC\x8F\xF3\x91\xD4"; // 起動時の状態
   CHECK(WritePrivateProfileString(Section, "ON", "1", File));
   CHECK(WritePrivateProfileString("Other", "Timer", "30", File));
@@ -205,7 +190,7 @@ int main() {
     std::fprintf(stderr, "usage: WineProfileTest.exe FOLDER\n");
     return 2;
   }
-  const std::string Folder = Utf8(Args[1]);
+  const std::string Folder = profile::Narrow(Args[1]);
   LocalFree(Args);
   const std::string File = Folder + "\\TazuClick.ini";
 

@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace platform::posix {
+namespace backends::posix {
 
 bool LockHeldElsewhere(const std::string& Path) {
   const int Fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -21,4 +21,4 @@ bool LockHeldElsewhere(const std::string& Path) {
   return Taken;
 }
 
-} // namespace platform::posix
+} // namespace backends::posix

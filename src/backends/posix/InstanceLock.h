@@ -5,10 +5,10 @@
 
 #include <string>
 
-namespace platform::posix {
+namespace backends::posix {
 
 // Takes the lock at Path; true when another process holds it already. A lock
 // file that cannot be opened guards nothing: the program runs.
 bool LockHeldElsewhere(const std::string& Path);
 
-} // namespace platform::posix
+} // namespace backends::posix

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace platform::posix {
+namespace backends::posix {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string FindSoundFile(const std::string& FileName, const std::string& DataFo
   return {};
 }
 
-} // namespace platform::posix
+} // namespace backends::posix

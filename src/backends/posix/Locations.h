@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::posix {
+namespace backends::posix {
 
 // The lock file of the single-instance guard: "<name>.lock" in XDG_RUNTIME_DIR
 // when it is an absolute path; else in TMPDIR (absolute) or /tmp, where other
@@ -36,4 +36,4 @@ std::string ExecutableFolder();
 // (DataFolder being the installed one), or empty for none.
 std::string FindSoundFile(const std::string& FileName, const std::string& DataFolder);
 
-} // namespace platform::posix
+} // namespace backends::posix

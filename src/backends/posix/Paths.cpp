@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace platform::posix {
+namespace backends::posix {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t Buff
   return Out;
 }
 
-} // namespace platform::posix
+} // namespace backends::posix

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::posix {
+namespace backends::posix {
 
 using TGetEnv = std::function<std::optional<std::string>(const std::string& Name)>;
 
@@ -17,4 +17,4 @@ using TGetEnv = std::function<std::optional<std::string>(const std::string& Name
 std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize,
                                      const TGetEnv& GetEnv);
 
-} // namespace platform::posix
+} // namespace backends::posix

@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace platform::posix {
+namespace backends::posix {
 
 #ifdef TAZU_HAVE_CANBERRA
 
@@ -84,4 +84,4 @@ void TSoundPlayer::Play(const std::string&) {}
 
 #endif
 
-} // namespace platform::posix
+} // namespace backends::posix

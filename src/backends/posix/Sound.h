@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace platform::posix {
+namespace backends::posix {
 
 class TSoundPlayer {
 public:
@@ -25,4 +25,4 @@ private:
   std::unique_ptr<TImpl> F;
 };
 
-} // namespace platform::posix
+} // namespace backends::posix

@@ -46,7 +46,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform::qt {
+namespace backends::qt {
+
+using namespace platform;
 
 namespace {
 
@@ -918,4 +920,4 @@ void TQtBackend::MessageBox(const std::string& Caption, const std::string& Text,
   --F->Modal;
 }
 
-} // namespace platform::qt
+} // namespace backends::qt

@@ -26,7 +26,12 @@
 
 class QApplication;
 
-namespace platform::qt {
+namespace backends::qt {
+
+using platform::TDesktop;
+using platform::THandle;
+using platform::TPoint;
+using platform::TRect;
 
 class TQtBackend final : public ui::TBackend {
 public:
@@ -62,4 +67,4 @@ private:
   std::unique_ptr<TImpl> F;
 };
 
-} // namespace platform::qt
+} // namespace backends::qt

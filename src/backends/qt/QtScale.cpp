@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace platform::qt {
+namespace backends::qt {
 
 namespace {
 
@@ -79,4 +79,4 @@ void TQtScalingOff::Restore() {
   FSaved.clear();
 }
 
-} // namespace platform::qt
+} // namespace backends::qt

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::qt {
+namespace backends::qt {
 
 // XftDpi: the Xft.dpi resource, 0 when unset; Screen: the primary screen's name.
 double QtScaleFactor(const posix::TGetEnv& GetEnv, int XftDpi, const std::string& Screen);
@@ -40,4 +40,4 @@ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 
-} // namespace platform::qt
+} // namespace backends::qt

@@ -2,7 +2,6 @@
 
 #include "backends/posix/Paths.h"
 #include "profile/ProfileFile.h"
-#include "profile/ShiftJis.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Timer.h"
@@ -12,7 +11,9 @@
 #include <new>
 #include <system_error>
 
-namespace platform::sim {
+namespace backends::sim {
+
+using namespace platform;
 
 namespace fs = std::filesystem;
 
@@ -126,34 +127,6 @@ bool TSimDesktop::CreateDir(const std::string& Path) {
   return profile::IsAbsolutePath(Path) && fs::create_directory(Path, Error);
 }
 
-TFileText TSimDesktop::ReadSettingsFile(const std::string& FileName) {
-  ++FSettingsReads;
-  if (FConfig.SettingsNoMemoryFromRead > 0 && FSettingsReads >= FConfig.SettingsNoMemoryFromRead)
-    throw std::bad_alloc();
-  if (FConfig.SettingsUnreadable) return {TFileState::Failed, nullptr};
-  return FSettings.Read(FileName);
-}
-
-bool TSimDesktop::ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
-  return FSettings.Replace(FileName, Text);
-}
-
-bool TSimDesktop::SettingsFileWritable(const std::string& FileName) {
-  return FSettings.Writable(FileName);
-}
-
-void TSimDesktop::RemoveSettingsLeftovers(const std::string& FileName) {
-  FSettings.RemoveLeftovers(FileName);
-}
-
-std::string TSimDesktop::ToAnsi(const std::string& Utf8) {
-  return profile::Utf8ToAnsi(Utf8);
-}
-
-std::string TSimDesktop::FromAnsi(const std::string& Ansi) {
-  return profile::AnsiToUtf8(Ansi);
-}
-
 std::vector<TRect> TSimDesktop::Monitors() {
   if (FConfig.Monitors.empty()) return {{0, 0, FConfig.ScreenWidth, FConfig.ScreenHeight}};
   return FConfig.Monitors;
@@ -210,4 +183,4 @@ void TSimDesktop::HideIndicator() {
   Print("indicator hide");
 }
 
-} // namespace platform::sim
+} // namespace backends::sim

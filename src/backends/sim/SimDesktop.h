@@ -12,7 +12,6 @@
 #pragma once
 
 #include "platform/Desktop.h"
-#include "profile/ProfileFile.h"
 #include "ui/Backend.h"
 #include "ui/Control.h"
 
@@ -22,7 +21,12 @@
 #include <ostream>
 #include <string>
 
-namespace platform::sim {
+namespace backends::sim {
+
+using platform::TDesktop;
+using platform::THandle;
+using platform::TPoint;
+using platform::TRect;
 
 struct TSimConfig {
   int ScreenWidth = 1280;
@@ -34,11 +38,6 @@ struct TSimConfig {
   TPoint Pointer;
   std::uint32_t SoundMilliseconds = 0;
   bool OtherInstance = false;
-  // Reading the settings file fails, as on an I/O error.
-  bool SettingsUnreadable = false;
-  // From this read of the settings file on (1 for the first), reading runs
-  // out of memory (std::bad_alloc); 0 for never.
-  int SettingsNoMemoryFromRead = 0;
   // A message box stays open, the script going on meanwhile, until a left
   // button release is injected (a dwell on its OK) or the script ends.
   bool BoxesWait = false;
@@ -90,13 +89,6 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
-  TFileText ReadSettingsFile(const std::string& FileName) override;
-  bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
-  bool SettingsFileWritable(const std::string& FileName) override;
-  void RemoveSettingsLeftovers(const std::string& FileName) override;
-  std::string ToAnsi(const std::string& Utf8) override;
-  std::string FromAnsi(const std::string& Ansi) override;
-  std::string PathToUtf8(const std::string& Path) override { return Path; }
 
   // ui::TBackend
   std::int64_t Now() override { return FNow; }
@@ -118,8 +110,6 @@ private:
   std::map<int, bool> FToggled;
   bool FMutexTaken = false;
   std::map<const ui::TControl*, TPoint> FPositions;
-  profile::TProfileFile FSettings;
-  int FSettingsReads = 0;
   int FBoxesOpen = 0;
   std::uint64_t FLeftReleases = 0;
 };
@@ -127,4 +117,4 @@ private:
 // Text in double quotes with " and \ escaped, as the trace prints it.
 std::string Quote(const std::string& Text);
 
-} // namespace platform::sim
+} // namespace backends::sim

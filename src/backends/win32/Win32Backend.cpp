@@ -17,7 +17,9 @@
 #include <cmath>
 #include <vector>
 
-namespace platform::win32 {
+namespace backends::win32 {
+
+using namespace platform;
 
 namespace {
 
@@ -662,4 +664,4 @@ void TWin32Backend::Paint(ui::TControl& Control, void* Window) {
   EndPaint(H(Window), &Ps);
 }
 
-} // namespace platform::win32
+} // namespace backends::win32

@@ -37,7 +37,12 @@
 #include <string>
 #include <tuple>
 
-namespace platform::win32 {
+namespace backends::win32 {
+
+using platform::TDesktop;
+using platform::THandle;
+using platform::TPoint;
+using platform::TRect;
 
 class TWin32Backend final : public ui::TBackend {
 public:
@@ -104,4 +109,4 @@ private:
   bool FFinished = false;
 };
 
-} // namespace platform::win32
+} // namespace backends::win32

@@ -1,44 +1,16 @@
 #include "backends/win32/Win32Desktop.h"
 
+#include "profile/ProfileFile.h"
+#include "profile/ShiftJis.h"
+
 // After our headers: they name constants that <windows.h> defines as macros.
 #include "backends/win32/WinApi.h"
 
 #include <vector>
 
-namespace platform::win32 {
+namespace backends::win32 {
 
-namespace {
-
-constexpr UINT ShiftJis = 932;
-
-std::wstring ToWide(UINT CodePage, const std::string& Text) {
-  if (Text.empty()) return {};
-  const int Size =
-      MultiByteToWideChar(CodePage, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
-  std::wstring Out(static_cast<std::size_t>(Size), L'\0');
-  MultiByteToWideChar(CodePage, 0, Text.data(), static_cast<int>(Text.size()), Out.data(), Size);
-  return Out;
-}
-
-std::string FromWide(UINT CodePage, const std::wstring& Text) {
-  if (Text.empty()) return {};
-  const int Size = WideCharToMultiByte(CodePage, 0, Text.data(), static_cast<int>(Text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string Out(static_cast<std::size_t>(Size), '\0');
-  WideCharToMultiByte(CodePage, 0, Text.data(), static_cast<int>(Text.size()), Out.data(), Size,
-                      nullptr, nullptr);
-  return Out;
-}
-
-} // namespace
-
-std::wstring Widen(const std::string& Utf8) {
-  return ToWide(CP_UTF8, Utf8);
-}
-
-std::string Narrow(const std::wstring& Wide) {
-  return FromWide(CP_UTF8, Wide);
-}
+using namespace platform;
 
 TPoint TWin32Desktop::GetCursorPos() {
   POINT P{};
@@ -86,18 +58,18 @@ void TWin32Desktop::Sleep(std::uint32_t Milliseconds) {
 }
 
 void TWin32Desktop::PlaySound(const std::string& FileName) {
-  ::PlaySoundA(ToAnsi(FileName).c_str(), nullptr, 0);
+  ::PlaySoundA(profile::ToAnsi(FileName).c_str(), nullptr, 0);
 }
 
 void TWin32Desktop::ShellOpen(THandle Owner, const std::string& Verb, const std::string& Target,
                               int ShowCommand) {
-  ::ShellExecuteA(reinterpret_cast<HWND>(Owner), ToAnsi(Verb).c_str(), ToAnsi(Target).c_str(),
-                  nullptr, nullptr, ShowCommand);
+  ::ShellExecuteA(reinterpret_cast<HWND>(Owner), profile::ToAnsi(Verb).c_str(),
+                  profile::ToAnsi(Target).c_str(), nullptr, nullptr, ShowCommand);
 }
 
 bool TWin32Desktop::CreateMutexAlreadyExists(const std::string& Name) {
   // The handle stays open for the life of the process: it is the guard.
-  ::CreateMutexA(nullptr, FALSE, ToAnsi(Name).c_str());
+  ::CreateMutexA(nullptr, FALSE, profile::ToAnsi(Name).c_str());
   return ::GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
@@ -175,28 +147,4 @@ bool TWin32Desktop::CreateDir(const std::string& Path) {
   return ::CreateDirectoryW(Widen(Path).c_str(), nullptr) != FALSE;
 }
 
-TFileText TWin32Desktop::ReadSettingsFile(const std::string& FileName) {
-  return FSettings.Read(FileName);
-}
-
-bool TWin32Desktop::ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
-  return FSettings.Replace(FileName, Text);
-}
-
-bool TWin32Desktop::SettingsFileWritable(const std::string& FileName) {
-  return FSettings.Writable(FileName);
-}
-
-void TWin32Desktop::RemoveSettingsLeftovers(const std::string& FileName) {
-  FSettings.RemoveLeftovers(FileName);
-}
-
-std::string TWin32Desktop::ToAnsi(const std::string& Utf8) {
-  return FromWide(ShiftJis, Widen(Utf8));
-}
-
-std::string TWin32Desktop::FromAnsi(const std::string& Ansi) {
-  return Narrow(ToWide(ShiftJis, Ansi));
-}
-
-} // namespace platform::win32
+} // namespace backends::win32

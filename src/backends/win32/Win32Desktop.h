@@ -10,11 +10,16 @@
 #pragma once
 
 #include "platform/Desktop.h"
-#include "profile/ProfileFile.h"
+#include "profile/Wide.h"
 
 #include <functional>
 
-namespace platform::win32 {
+namespace backends::win32 {
+
+using platform::TDesktop;
+using platform::THandle;
+using platform::TPoint;
+using platform::TRect;
 
 class TWin32Desktop final : public TDesktop {
 public:
@@ -41,19 +46,10 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
-  TFileText ReadSettingsFile(const std::string& FileName) override;
-  bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
-  bool SettingsFileWritable(const std::string& FileName) override;
-  void RemoveSettingsLeftovers(const std::string& FileName) override;
-  std::string ToAnsi(const std::string& Utf8) override;
-  std::string FromAnsi(const std::string& Ansi) override;
-
-private:
-  profile::TProfileFile FSettings;
 };
 
 // UTF-8 to UTF-16 and back, for the W functions.
-std::wstring Widen(const std::string& Utf8);
-std::string Narrow(const std::wstring& Wide);
+using profile::Narrow;
+using profile::Widen;
 
-} // namespace platform::win32
+} // namespace backends::win32

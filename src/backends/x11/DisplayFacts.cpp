@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace platform::x11 {
+namespace backends::x11 {
 
 namespace {
 
@@ -58,4 +58,4 @@ TDisplayFacts ReadDisplayFacts() {
   return Out;
 }
 
-} // namespace platform::x11
+} // namespace backends::x11

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform::x11 {
+namespace backends::x11 {
 
 struct TDisplayFacts {
   int XftDpi = 0;            // the Xft.dpi resource; 0 when unset or not a whole number
@@ -14,4 +14,4 @@ struct TDisplayFacts {
 // Connects to DISPLAY for the time of the reading; empty facts without one.
 TDisplayFacts ReadDisplayFacts();
 
-} // namespace platform::x11
+} // namespace backends::x11

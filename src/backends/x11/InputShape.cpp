@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
-namespace platform::x11 {
+namespace backends::x11 {
 
 void ClearInputShape(std::uintptr_t Window) {
   // Once, when the window is made: a connection of its own is cheaper than
@@ -18,4 +18,4 @@ void ClearInputShape(std::uintptr_t Window) {
   XCloseDisplay(Dpy);
 }
 
-} // namespace platform::x11
+} // namespace backends::x11

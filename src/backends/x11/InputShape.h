@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-namespace platform::x11 {
+namespace backends::x11 {
 
 // Empties the input region of a mapped or unmapped window of this display. The
 // region stays with the window; the call keeps no connection open.
 void ClearInputShape(std::uintptr_t Window);
 
-} // namespace platform::x11
+} // namespace backends::x11

@@ -3,7 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace platform::x11 {
+namespace backends::x11 {
 
 struct TKeepAbove::TImpl {
   Display* Dpy = nullptr;
@@ -150,4 +150,4 @@ bool TKeepAbove::DispatchQueued() {
   return Raise;
 }
 
-} // namespace platform::x11
+} // namespace backends::x11

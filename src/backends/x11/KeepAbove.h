@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform::x11 {
+namespace backends::x11 {
 
 class TKeepAbove {
 public:
@@ -44,4 +44,4 @@ private:
   std::unique_ptr<TImpl> F;
 };
 
-} // namespace platform::x11
+} // namespace backends::x11

@@ -34,7 +34,9 @@
 #define TAZU_DATADIR ""
 #endif
 
-namespace platform::x11 {
+namespace backends::x11 {
+
+using namespace platform;
 
 namespace fs = std::filesystem;
 
@@ -92,7 +94,6 @@ struct TX11Desktop::TImpl {
   posix::TSoundPlayer Sound;
   TPoint Pointer;
   std::optional<std::chrono::steady_clock::time_point> PointerAt;
-  profile::TProfileFile Settings;
 };
 
 TX11Desktop::TX11Desktop() : F(new TImpl) {
@@ -316,28 +317,4 @@ bool TX11Desktop::CreateDir(const std::string& Path) {
   return ::mkdir(Path.c_str(), 0777) == 0;
 }
 
-TFileText TX11Desktop::ReadSettingsFile(const std::string& FileName) {
-  return F->Settings.Read(FileName);
-}
-
-bool TX11Desktop::ReplaceSettingsFile(const std::string& FileName, const std::string& Text) {
-  return F->Settings.Replace(FileName, Text);
-}
-
-bool TX11Desktop::SettingsFileWritable(const std::string& FileName) {
-  return F->Settings.Writable(FileName);
-}
-
-void TX11Desktop::RemoveSettingsLeftovers(const std::string& FileName) {
-  F->Settings.RemoveLeftovers(FileName);
-}
-
-std::string TX11Desktop::ToAnsi(const std::string& Utf8) {
-  return profile::Utf8ToAnsi(Utf8);
-}
-
-std::string TX11Desktop::FromAnsi(const std::string& Ansi) {
-  return profile::AnsiToUtf8(Ansi);
-}
-
-} // namespace platform::x11
+} // namespace backends::x11

@@ -19,7 +19,12 @@
 #include <memory>
 #include <string>
 
-namespace platform::x11 {
+namespace backends::x11 {
+
+using platform::TDesktop;
+using platform::THandle;
+using platform::TPoint;
+using platform::TRect;
 
 class TX11Desktop final : public TDesktop {
 public:
@@ -49,17 +54,10 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
-  TFileText ReadSettingsFile(const std::string& FileName) override;
-  bool ReplaceSettingsFile(const std::string& FileName, const std::string& Text) override;
-  bool SettingsFileWritable(const std::string& FileName) override;
-  void RemoveSettingsLeftovers(const std::string& FileName) override;
-  std::string ToAnsi(const std::string& Utf8) override;
-  std::string FromAnsi(const std::string& Ansi) override;
-  std::string PathToUtf8(const std::string& Path) override { return Path; }
 
 private:
   struct TImpl;
   std::unique_ptr<TImpl> F;
 };
 
-} // namespace platform::x11
+} // namespace backends::x11
