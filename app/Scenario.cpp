@@ -65,10 +65,12 @@ const std::set<std::string> SetupCommands = {
     "screen",         "monitor",        "env",       "cwd",       "pointer",         "sound-ms",
     "other-instance", "file",           "file-size", "file-kind", "file-unreadable", "file-link",
     "file-extra",     "file-no-memory", "boxes-wait"};
-const std::set<std::string> MenuItems = {
-    "Time05", "Time1", "Time2", "Time3",  "Time4",         "Time5",      "Time6",
-    "Time7",  "Time8", "Time9", "Oikake", "Sound",         "Hyouji",     "Web",
-    "Help1",  "ON",    "OFF",   "Ver",    "CountdownView", "SteadyRest", "Pause"};
+// The items the `menu` command chooses: every one but the submenus.
+bool IsMenuItem(const std::string& Name) {
+  for (const core::TMenuEntry& E : core::TTazuClickForm::MenuTable())
+    if (Name == E.Name) return Name != "ClickTime" && Name != "Exit1";
+  return false;
+}
 
 // Where the program keeps its settings, as it names them.
 const char* const SettingsFolder = "%appdata%\\Tazu";
@@ -167,8 +169,7 @@ std::vector<TCommand> Parse(std::istream& In) {
         throw EMalformed(Line, "'key' takes space, return or tab");
     } else if (C.Name == "menu") {
       Want(1);
-      if (!MenuItems.count(C.Args[0]))
-        throw EMalformed(Line, "'" + C.Args[0] + "' is not a menu item");
+      if (!IsMenuItem(C.Args[0])) throw EMalformed(Line, "'" + C.Args[0] + "' is not a menu item");
     } else {
       throw EMalformed(Line, "unknown command '" + C.Name + "'");
     }
@@ -229,9 +230,7 @@ void Dump(TSimDesktop& D) {
   for (ui::TTimer* T : {F->IdouHanteiTimer, F->IntervalTimer, F->DaubleTimer, F->KetteiTimer})
     D.Print("timer " + T->Name() + " Enabled=" + (T->Enabled() ? "1" : "0") +
             " Interval=" + std::to_string(T->Interval()));
-  for (ui::TMenuItem* I : {F->Time05, F->Time1, F->Time2, F->Time3, F->Time4, F->Time5, F->Time6,
-                           F->Time7, F->Time8, F->Time9, F->Oikake, F->Sound, F->Hyouji, F->ON,
-                           F->OFF, F->CountdownView, F->SteadyRest, F->Pause})
+  for (ui::TMenuItem* I : F->StateItems())
     D.Print("menu " + I->Name() + " Checked=" + (I->Checked() ? "1" : "0"));
 }
 

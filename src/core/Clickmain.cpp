@@ -99,6 +99,53 @@ void WriteOption(TMemIniFile& Ini, const char* Section, bool Checked) {
 
 } // namespace
 
+namespace {
+
+// Menu order; the submenus before their items.
+const TMenuEntry MenuEntries[] = {
+    {&TTazuClickForm::ClickTime, "ClickTime", "クリック時間(&T)", nullptr, 0},
+    {&TTazuClickForm::Time05, "Time05", "0.5 (&0)", &TTazuClickForm::ClickTime, 1},
+    {&TTazuClickForm::Time1, "Time1", "1  (&1)", &TTazuClickForm::ClickTime, 2},
+    {&TTazuClickForm::Time2, "Time2", "2  (&2)", &TTazuClickForm::ClickTime, 3},
+    {&TTazuClickForm::Time3, "Time3", "3  (&3)", &TTazuClickForm::ClickTime, 4},
+    {&TTazuClickForm::Time4, "Time4", "4  (&4)", &TTazuClickForm::ClickTime, 5},
+    {&TTazuClickForm::Time5, "Time5", "5  (&5)", &TTazuClickForm::ClickTime, 6},
+    {&TTazuClickForm::Time6, "Time6", "6  (&6)", &TTazuClickForm::ClickTime, 7},
+    {&TTazuClickForm::Time7, "Time7", "7  (&7)", &TTazuClickForm::ClickTime, 8},
+    {&TTazuClickForm::Time8, "Time8", "8  (&8)", &TTazuClickForm::ClickTime, 9},
+    {&TTazuClickForm::Time9, "Time9", "9  (&9)", &TTazuClickForm::ClickTime, 10},
+    {&TTazuClickForm::Oikake, "Oikake", "カーソル追いかけ(&C)", nullptr, 11},
+    {&TTazuClickForm::Sound, "Sound", "サウンド（&S）", nullptr, 12},
+    {&TTazuClickForm::Hyouji, "Hyouji", "大きく表示(&V)", nullptr, 13},
+    {&TTazuClickForm::CountdownView, "CountdownView", "カウントダウン表示(&D)", nullptr, 16},
+    {&TTazuClickForm::SteadyRest, "SteadyRest", "静止してからクリック(&R)", nullptr, 17},
+    {&TTazuClickForm::Pause, "Pause", "クリックを止める(&P)", nullptr, 18},
+    {&TTazuClickForm::Web, "Web", WebCaption, nullptr, 0},
+    {&TTazuClickForm::Help1, "Help1", "ヘルプ(&H)", nullptr, 0},
+    {&TTazuClickForm::Exit1, "Exit1", "終了(&X)", nullptr, 0},
+    {&TTazuClickForm::ON, "ON", "ONで起動(&O)", &TTazuClickForm::Exit1, 14},
+    {&TTazuClickForm::OFF, "OFF", "OFFで起動(&F)", &TTazuClickForm::Exit1, 15},
+    {&TTazuClickForm::Ver, "Ver", "Ver " TAZU_VERSION, nullptr, 0},
+};
+
+} // namespace
+
+std::span<const TMenuEntry> TTazuClickForm::MenuTable() {
+  return MenuEntries;
+}
+
+std::vector<TMenuItem*> TTazuClickForm::StateItems() const {
+  std::vector<const TMenuEntry*> Listed;
+  for (const TMenuEntry& E : MenuTable())
+    if (E.StateOrder > 0) Listed.push_back(&E);
+  std::sort(Listed.begin(), Listed.end(),
+            [](const TMenuEntry* A, const TMenuEntry* B) { return A->StateOrder < B->StateOrder; });
+  std::vector<TMenuItem*> Out;
+  for (const TMenuEntry* E : Listed)
+    Out.push_back(this->*E->Item);
+  return Out;
+}
+
 TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   // The stored layout.
   SetName("TazuClickForm");
@@ -143,44 +190,22 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   // Layout order is stacking order: later buttons lie on top.
   OnButton = MakeButton("OnButton", "Alt", "クリックのON/OFF", 183, 41, 0);
   DragButton = MakeButton("DragButton", "ドラッグ", "ドラッグをします", 93, 61, 1);
+  // The hint's doubled syllable is the toolbar's own text, kept as users know it.
   SingleButton = MakeButton("SingleButton", "ダブル", "ダブルクリックをしますます", 23, 71, 2);
   LeftButton = MakeButton("LeftButton", "右", "右クリックをします", 153, 31, 3);
 
   Help = new TPopupMenu(this);
   Help->SetName("Help");
   SetPopupMenu(Help);
-  auto MakeItem = [this](TMenuItem* Parent, const char* Name, const char* Caption) {
-    auto* I = new TMenuItem(this);
-    I->SetName(Name);
-    I->SetCaption(Caption);
-    Parent->Add(I);
-    return I;
-  };
   TMenuItem* Root = Help->Items();
-  ClickTime = MakeItem(Root, "ClickTime", "クリック時間(&T)");
-  Time05 = MakeItem(ClickTime, "Time05", "0.5 (&0)");
-  Time1 = MakeItem(ClickTime, "Time1", "1  (&1)");
-  Time2 = MakeItem(ClickTime, "Time2", "2  (&2)");
-  Time3 = MakeItem(ClickTime, "Time3", "3  (&3)");
-  Time4 = MakeItem(ClickTime, "Time4", "4  (&4)");
-  Time5 = MakeItem(ClickTime, "Time5", "5  (&5)");
-  Time6 = MakeItem(ClickTime, "Time6", "6  (&6)");
-  Time7 = MakeItem(ClickTime, "Time7", "7  (&7)");
-  Time8 = MakeItem(ClickTime, "Time8", "8  (&8)");
-  Time9 = MakeItem(ClickTime, "Time9", "9  (&9)");
-  Oikake = MakeItem(Root, "Oikake", "カーソル追いかけ(&C)");
-  Sound = MakeItem(Root, "Sound", "サウンド（&S）");
+  for (const TMenuEntry& E : MenuTable()) {
+    auto* I = new TMenuItem(this);
+    I->SetName(E.Name);
+    I->SetCaption(E.Caption);
+    (E.Parent ? this->*E.Parent : Root)->Add(I);
+    this->*E.Item = I;
+  }
   Sound->SetChecked(true);
-  Hyouji = MakeItem(Root, "Hyouji", "大きく表示(&V)");
-  CountdownView = MakeItem(Root, "CountdownView", "カウントダウン表示(&D)");
-  SteadyRest = MakeItem(Root, "SteadyRest", "静止してからクリック(&R)");
-  Pause = MakeItem(Root, "Pause", "クリックを止める(&P)");
-  Web = MakeItem(Root, "Web", WebCaption);
-  Help1 = MakeItem(Root, "Help1", "ヘルプ(&H)");
-  Exit1 = MakeItem(Root, "Exit1", "終了(&X)");
-  ON = MakeItem(Exit1, "ON", "ONで起動(&O)");
-  OFF = MakeItem(Exit1, "OFF", "OFFで起動(&F)");
-  Ver = MakeItem(Root, "Ver", "Ver " TAZU_VERSION);
 
   // Event bindings.
   using namespace std::placeholders;
@@ -347,7 +372,8 @@ void TTazuClickForm::IdouHanteiTimerTimer(TObject*) {
   ClickState.ProbePos = Desktop().GetCursorPos();
   const std::int64_t Dx = std::int64_t{ClickState.ClickPos.x} - ClickState.ProbePos.x;
   const std::int64_t Dy = std::int64_t{ClickState.ClickPos.y} - ClickState.ProbePos.y;
-  if (std::llabs(Dx) > 10 || std::llabs(Dy) > 10) IntervalTimer->SetEnabled(true);
+  if (std::llabs(Dx) > TSteadyRest::Reach || std::llabs(Dy) > TSteadyRest::Reach)
+    IntervalTimer->SetEnabled(true);
   UpdateDwellWatch();
 }
 
@@ -617,6 +643,8 @@ void TTazuClickForm::Toggle(TCuteButton* Button, TClickMode Mode) {
 }
 
 void TTazuClickForm::KetteiTimerTimer(TObject*) {
+  // Deliberately silent while the button reads "OFF": switching clicking back
+  // on makes no sound.
   if (OnButton->Caption() == "Alt") PlayActionSound();
   const bool OthersMayAct = OnButton->Color() == clBtnFace;
   switch (ClickState.HoverTarget) {
@@ -663,7 +691,7 @@ void TTazuClickForm::DaubleTimerTimer(TObject*) {
       SetColor(clGreen);
       DragButton->SetColor(clBtnFace);
       DragButton->SetCaption("ドラッグ");
-      DragButton->SetWidth(63);
+      DragButton->SetWidth(63); // deliberately not the layout's 61: the toolbar's own width
       LeftButton->SetVisible(true);
       ClickState.ClickMode = ckSingle;
       // Ending continuous drag ends the press too, released on our own button.
@@ -762,6 +790,7 @@ void TTazuClickForm::TimeClick(std::int32_t Tenths) {
   SaveSettings();
 }
 
+// Deliberately no save: the chase reaches the file with the next save.
 void TTazuClickForm::OikakeClick(TObject*) {
   const bool New = !Oikake->Checked();
   Oikake->SetChecked(New);

@@ -1,6 +1,25 @@
 // The toolbar: the process-wide click state and TTazuClickForm with every handler
 // of the dwell clicker. Runs on the UI thread only; handlers may block (sleeps
 // between injected events, synchronous sounds).
+//
+// Glossary (several names are Japanese words in Latin letters):
+//  IdouHanteiTimer  the movement probe: each second, samples the pointer and
+//                   starts the countdown once it is more than 10 px away
+//  IntervalTimer    the dwell countdown: acts when the pointer rests
+//  KetteiTimer      the decision: two seconds on a button select or deselect it
+//  DaubleTimer      the long hover: ten seconds on ドラッグ switch continuous drag
+//  SteadyTimer      steady rest's sampling of the pointer (an option)
+//  SingleButton     "ダブル", which selects the double click
+//  DragButton       "ドラッグ", the drag and continuous drag
+//  LeftButton       "右", which selects the right click
+//  OnButton         "Alt": the Alt key, and clicking ON/OFF ("OFF" in red)
+//  Help             the popup menu (the toolbar's context menu)
+//  Oikake           the chase: the toolbar follows the pointer after an action
+//  Hyouji           the large display
+//  Time05 … Time9   the dwell times, 0.5 to 9 seconds
+//  Exit1, ON, OFF   quitting, with the next start's clicking on or off
+//  Help1, Web, Ver  the help file, the web page, the version line
+//  Pause            switches clicking off from the menu
 #pragma once
 
 #include "Version.h"
@@ -17,8 +36,10 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace core {
 
@@ -34,14 +55,23 @@ enum THoverTarget : int {
 };
 
 struct TClickState {
+  // The action of the next dwell; back to ckSingle after most actions.
   TClickMode ClickMode = ckSingle;
+  // A drag's left press is held, waiting for the rest that releases it.
   bool DragHeld = false;
-  std::int32_t ClickDelay = 0; // tenths of a second
+  // The dwell time, in tenths of a second.
+  std::int32_t ClickDelay = 0;
+  // Dwell actions may happen: false while the pointer is on a button.
   bool ClickArmed = false;
+  // The chase stays off for a right click given on the toolbar itself.
   bool ChaseSuppressed = false;
+  // The button a hover began on, for the decision and the long hover.
   THoverTarget HoverTarget = htNone;
+  // Where the countdown last sampled the pointer: the spot of the last action.
   platform::TPoint ClickPos;
+  // Where the probe last sampled it.
   platform::TPoint ProbePos;
+  // Client heights of the normal and the large display.
   std::int32_t SmallHeight = 20;
   std::int32_t LargeHeight = 40;
 };
@@ -61,8 +91,26 @@ inline constexpr const char* HelpFileName = "TazuClk.chm";
 inline constexpr const char* WebCaption = "https://tazuclick.example";
 inline constexpr const char* WebAddress = "https://tazuclick.example/";
 
+class TTazuClickForm;
+
+// One item of the popup menu: the field that holds it, its component name and
+// caption, the submenu it belongs to (none: the menu itself), and where the
+// scenario runner's state dump lists its check mark (0: not listed).
+struct TMenuEntry {
+  ui::TMenuItem* TTazuClickForm::*Item;
+  const char* Name;
+  const char* Caption;
+  ui::TMenuItem* TTazuClickForm::*Parent;
+  int StateOrder;
+};
+
 class TTazuClickForm : public ui::TForm {
 public:
+  // Every item of the menu, in menu order; the one list of them.
+  static std::span<const TMenuEntry> MenuTable();
+  // The items whose check marks are state, in the dump's order.
+  std::vector<ui::TMenuItem*> StateItems() const;
+
   explicit TTazuClickForm(ui::TComponent* AOwner);
   ~TTazuClickForm() override;
 

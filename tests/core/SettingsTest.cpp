@@ -312,6 +312,10 @@ struct TOptionCase {
   std::string Section;
 };
 
+void PrintTo(const TOptionCase& C, std::ostream* Out) {
+  *Out << C.Item;
+}
+
 class OptionFileTest : public SettingsTest, public ::testing::WithParamInterface<TOptionCase> {};
 
 // Checked once, an option's section is written at the end of the file, and
@@ -442,6 +446,10 @@ struct TNotAFile {
   const char* Setup;
   const char* Entry; // the `files` line for the settings path, after the run
 };
+
+void PrintTo(const TNotAFile& C, std::ostream* Out) {
+  *Out << C.Name << ": " << testsupport::Printable(C.Setup);
+}
 
 class NotAFileTest : public SettingsTest, public ::testing::WithParamInterface<TNotAFile> {};
 

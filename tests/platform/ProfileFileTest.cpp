@@ -395,6 +395,26 @@ TEST_F(ProfileFileTest, DirectoryAsFileIsRefused) {
 // What lies at the settings path, made for a test.
 enum class TKind { Fifo, Folder, Socket, LinkToDevice, LinkToFifo };
 
+const char* KindName(TKind Kind) {
+  switch (Kind) {
+  case TKind::Fifo:
+    return "Fifo";
+  case TKind::Folder:
+    return "Folder";
+  case TKind::Socket:
+    return "Socket";
+  case TKind::LinkToDevice:
+    return "LinkToDevice";
+  case TKind::LinkToFifo:
+    return "LinkToFifo";
+  }
+  return "?";
+}
+
+void PrintTo(TKind Kind, std::ostream* Out) {
+  *Out << KindName(Kind);
+}
+
 void Make(TKind Kind, const fs::path& Path) {
   switch (Kind) {
   case TKind::Fifo:
@@ -443,7 +463,8 @@ TEST_P(NotARegularFileTest, ReadsAsMissingAndIsNeverWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFileTest,
                          testing::Values(TKind::Fifo, TKind::Folder, TKind::Socket,
-                                         TKind::LinkToDevice, TKind::LinkToFifo));
+                                         TKind::LinkToDevice, TKind::LinkToFifo),
+                         [](const auto& Info) { return std::string(KindName(Info.param)); });
 
 TEST_F(ProfileFileTest, FileOverTheSizeLimitIsNeitherReadNorWritten) {
   const std::string Head = "[S]\r\nk=1\r\n";
@@ -580,6 +601,12 @@ struct TLinkCase {
   std::vector<std::pair<std::string, std::string>> Links; // name -> target, in the folder
   const char* Written;                                    // the file created, or null
 };
+
+void PrintTo(const TLinkCase& C, std::ostream* Out) {
+  *Out << C.Name;
+  for (const auto& [Name, Target] : C.Links)
+    *Out << " " << Name << "->" << Target;
+}
 
 class DanglingLinkTest : public ProfileFileTest, public testing::WithParamInterface<TLinkCase> {};
 

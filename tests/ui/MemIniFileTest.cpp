@@ -138,6 +138,10 @@ struct TRefusal {
   bool Unreadable = false;
 };
 
+void PrintTo(const TRefusal& C, std::ostream* Out) {
+  *Out << C.Name;
+}
+
 class MemIniFileRefusalTest : public MemIniFileTest,
                               public ::testing::WithParamInterface<TRefusal> {};
 
