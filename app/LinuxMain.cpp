@@ -3,17 +3,13 @@
 #include "backends/qt/QtBackend.h"
 #include "backends/x11/X11Desktop.h"
 #include "ui/Application.h"
+#include "ui/Services.h"
 
 int main(int argc, char** argv) {
   backends::qt::TQtBackend Backend(argc, argv);
-  ui::SetBackend(&Backend);
   backends::x11::TX11Desktop Desktop;
-  platform::SetDesktop(&Desktop);
-  {
-    ui::TApplication Application;
-    TazuClickMain();
-  } // the forms go here: their destroy handler still has the desktop
-  platform::SetDesktop(nullptr);
-  ui::SetBackend(nullptr);
-  return 0;
+  ui::TServicesScope Services(&Desktop, &Backend);
+  ui::TApplication Application;
+  TazuClickMain();
+  return 0; // the forms go with the application, while the desktop is still there
 }

@@ -16,6 +16,7 @@
 #include "backends/sim/SimDesktop.h"
 #include "core/Clickmain.h"
 #include "ui/Application.h"
+#include "ui/Services.h"
 #include "ui/Timer.h"
 
 #include "profile/ProfileFile.h"
@@ -72,9 +73,7 @@ bool IsMenuItem(const std::string& Name) {
   return false;
 }
 
-// Where the program keeps its settings, as it names them.
-const char* const SettingsFolder = "%appdata%\\Tazu";
-const char* const SettingsName = "TazuClick.ini";
+using core::SettingsFolder;
 
 int Number(const TCommand& C, std::size_t Index, bool AllowNegative) {
   const std::string& Text = C.Args.at(Index);
@@ -279,8 +278,7 @@ public:
     });
     FCurrentDirectory = Config.CurrentDirectory;
     FDesktop = std::make_unique<TSimDesktop>(Config, FOut);
-    platform::SetDesktop(FDesktop.get());
-    ui::SetBackend(FDesktop.get());
+    std::optional<ui::TServicesScope> Services(std::in_place, FDesktop.get(), FDesktop.get());
     FApp = std::make_unique<ui::TApplication>();
     FDesktop->Step = [this] { return Step(); };
     core::SettingsWritten = [this](bool Ok) { FDesktop->Print(Ok ? "save ok" : "save failed"); };
@@ -290,8 +288,7 @@ public:
     FApp.reset();
     core::SettingsWritten = nullptr;
     profile::SetSettingsReadFault(nullptr);
-    platform::SetDesktop(nullptr);
-    ui::SetBackend(nullptr);
+    Services.reset();
     FDesktop.reset();
     Cleanup();
   }
@@ -376,7 +373,7 @@ private:
     }
     if (!Any) return;
     const fs::path Folder(FSettingsFolder);
-    const fs::path File = Folder / SettingsName;
+    const fs::path File = Folder / core::SettingsFileName;
     fs::create_directories(Folder);
     for (const std::string& Name : Extras)
       std::ofstream(Folder / Name, std::ios::binary) << "left over\r\n";

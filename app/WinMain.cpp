@@ -4,19 +4,15 @@
 #include "backends/win32/Win32Backend.h"
 #include "backends/win32/Win32Desktop.h"
 #include "ui/Application.h"
+#include "ui/Services.h"
 
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   backends::win32::TWin32Desktop Desktop;
-  platform::SetDesktop(&Desktop);
   backends::win32::TWin32Backend Backend;
-  ui::SetBackend(&Backend);
-  {
-    ui::TApplication Application;
-    TazuClickMain();
-  }
-  ui::SetBackend(nullptr);
-  platform::SetDesktop(nullptr);
-  return 0;
+  ui::TServicesScope Services(&Desktop, &Backend);
+  ui::TApplication Application;
+  TazuClickMain();
+  return 0; // the forms go with the application, while the desktop is still there
 }

@@ -34,8 +34,7 @@ const char* const SectionVersion = "バージョン";
 const char* const SectionCountdown = "カウントダウン表示";
 const char* const SectionSteady = "静止判定";
 
-const char* const SettingsFolder = "%appdata%\\Tazu";
-const char* const SettingsFile = "%appdata%\\Tazu\\TazuClick.ini";
+const std::string SettingsFile = std::string(SettingsFolder) + "\\" + SettingsFileName;
 constexpr std::size_t PathBuffer = 260;
 
 void Mouse(std::uint32_t Flags) {

@@ -86,6 +86,10 @@ extern std::function<void(bool Written)> SettingsWritten;
 
 inline constexpr int ToolbarClientWidth = 220;
 inline constexpr const char* AppTitle = "「たずクリック。」Ver" TAZU_VERSION;
+// The settings folder, in Windows form: every system expands it (POSIX
+// backends turn the backslash into "/").
+inline constexpr const char* SettingsFolder = "%appdata%\\Tazu";
+inline constexpr const char* SettingsFileName = "TazuClick.ini";
 inline constexpr const char* SoundFile = "Tazuclick.wav";
 inline constexpr const char* HelpFileName = "TazuClk.chm";
 inline constexpr const char* WebCaption = "https://tazuclick.example";

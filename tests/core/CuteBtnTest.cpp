@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 #include "ui/Backend.h"
 #include "ui/Form.h"
+#include "ui/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,9 @@ public:
 
 class CuteBtnTest : public ::testing::Test {
 protected:
-  CuteBtnTest() { ui::SetBackend(&Backend); }
-  ~CuteBtnTest() override {
-    delete Parent;
-    ui::SetBackend(nullptr);
-  }
+  ~CuteBtnTest() override { delete Parent; }
   TRepaintCounter Backend;
+  ui::TServicesScope Services{nullptr, &Backend};
   ui::TForm* Parent = new ui::TForm(nullptr);
   core::TCuteButton* Button = [this] {
     auto* B = new core::TCuteButton(Parent);

@@ -5,6 +5,7 @@
 #include "ui/Backend.h"
 #include "ui/Form.h"
 #include "ui/Panel.h"
+#include "ui/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ class ScalingTest : public ::testing::Test {
 protected:
   void Make(double Scale) {
     Backend = std::make_unique<TScaledBackend>(Scale);
-    ui::SetBackend(Backend.get());
+    Services.emplace(nullptr, Backend.get());
     App = std::make_unique<ui::TApplication>();
     App->CreateForm(Form);
     Form->SetBounds(100, 300, 0, 0);
@@ -65,10 +66,11 @@ protected:
   }
   ~ScalingTest() override {
     App.reset();
-    ui::SetBackend(nullptr);
+    Services.reset();
   }
 
   std::unique_ptr<TScaledBackend> Backend;
+  std::optional<ui::TServicesScope> Services;
   std::unique_ptr<ui::TApplication> App;
   ui::TForm* Form = nullptr;
   TPanel* Back = nullptr;

@@ -2,6 +2,7 @@
 #include "ui/Timer.h"
 #include "backends/sim/SimDesktop.h"
 #include "ui/Application.h"
+#include "ui/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,10 @@ using backends::sim::TSimDesktop;
 
 class TimerTest : public ::testing::Test {
 protected:
-  TimerTest() : Desktop({}, Trace) {
-    platform::SetDesktop(&Desktop);
-    ui::SetBackend(&Desktop);
-  }
+  TimerTest() : Desktop({}, Trace), Services(&Desktop, &Desktop) {}
   ~TimerTest() override {
     Owner.reset();
     App.reset();
-    platform::SetDesktop(nullptr);
-    ui::SetBackend(nullptr);
   }
 
   ui::TTimer* Make(const char* Name, std::uint32_t Interval, bool Enabled = true) {
@@ -43,6 +39,7 @@ protected:
 
   std::ostringstream Trace;
   TSimDesktop Desktop;
+  ui::TServicesScope Services;
   std::unique_ptr<ui::TApplication> App = std::make_unique<ui::TApplication>();
   std::unique_ptr<ui::TComponent> Owner = std::make_unique<ui::TComponent>(nullptr);
   std::vector<std::string> Ticks;

@@ -1,7 +1,5 @@
-// The widget layer's backend on the Win32 API. The widget layer keeps the
-// rules; this file renders and delivers.
-//
-// Implemented:
+// What this backend does:
+//  - the widget layer's rendering and delivery on the Win32 API;
 //  - forms as top-level windows with the style of TForm::CreateParams, made
 //    topmost, owned by the application window (zero-sized, so never seen; it
 //    carries the title, the task-bar entry and the icon "MAINICON");
@@ -13,7 +11,7 @@
 //  - mouse buttons, keys and capture routed through TApplication;
 //  - WM_DISPLAYCHANGE as the layer's display change;
 //  - per-monitor DPI (v2): each form's scale is its monitor's DPI / 96
-//    (GetDpiForWindow where the system has it), laid out anew on WM_DPICHANGED;
+//    (GetDpiForWindow), laid out anew on WM_DPICHANGED;
 //  - message boxes (UTF-16, so captions show whatever the system's code page);
 //  - tooltips from the hints; the popup menu by TrackPopupMenu (UTF-16
 //    captions, access keys, check marks), its command run before Popup returns;
@@ -25,7 +23,11 @@
 //    never activated (WS_EX_NOACTIVATE), kept off the task bar; a system timer
 //    of at most 30 frames a second runs only while it shows, and a loop turn
 //    that ran only its frames does no idle step.
-// UI thread only.
+// What it does not:
+//  - keep any of the toolbar's rules: the widget layer does;
+//  - know a monitor's own DPI where the system lacks GetDpiForWindow (Windows
+//    7): forms start at the system DPI's scale;
+//  - run off the UI thread.
 #pragma once
 
 #include "ui/Backend.h"

@@ -1,12 +1,16 @@
-// The desktop services on the Win32 API, with the calls and arguments the
-// toolbar's logic names. Mutex, sound and shell calls take the ANSI (A)
-// functions. Paths are UTF-8 and go to the wide (W) functions, so that any
-// user name works; the settings file is read and replaced whole by the same
-// profile code as on Linux, atomically. ToAnsi/FromAnsi convert to and from
-// Shift-JIS (code page 932), which the settings file is written in on any
-// system.
-//
-// Implemented: every service of TDesktop. UI thread only.
+// What this backend does:
+//  - every service of TDesktop, with the calls and arguments the toolbar's
+//    logic names;
+//  - mutex, sound and shell calls through the ANSI (A) functions;
+//  - paths in UTF-8, handed to the wide (W) functions, so that any user name
+//    works;
+//  - the settings file read and replaced whole, atomically, by the same
+//    profile code as on Linux;
+//  - ToAnsi/FromAnsi to and from Shift-JIS (code page 932), which the settings
+//    file is written in on any system.
+// What it does not:
+//  - use the system's own ANSI code page for the settings file;
+//  - run off the UI thread.
 #pragma once
 
 #include "platform/Desktop.h"

@@ -1,0 +1,31 @@
+// What the backend's sources share among themselves, and nobody else.
+// Include it after every other header: it brings in <windows.h>.
+#pragma once
+
+#include "backends/win32/Win32Backend.h"
+
+// After our headers: they name constants that <windows.h> defines as macros.
+#include "backends/win32/WinApi.h"
+
+namespace backends::win32 {
+
+inline constexpr const wchar_t* ApplicationClass = L"TApplication";
+inline constexpr const wchar_t* FormClass = L"TForm";
+inline constexpr const wchar_t* ControlClass = L"TCustomPanel";
+inline constexpr const wchar_t* IndicatorClass = L"TTazuIndicator";
+inline constexpr double BaseDpi = 96.0;
+
+// The window procedures reach the backend through it: there is one per process.
+extern TWin32Backend* Self;
+
+inline HWND H(void* Window) {
+  return static_cast<HWND>(Window);
+}
+
+LRESULT CALLBACK ControlProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT CALLBACK IndicatorProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// The window's monitor's scale, or 0 where the system cannot tell it.
+double WindowScale(HWND Window);
+
+} // namespace backends::win32
