@@ -1,21 +1,21 @@
-// The widget layer's backend on Qt 6 Widgets. Implemented: the clock, the loop
-// (the layer's idle step on aboutToBlock, one precise single-shot timer for its
-// next deadline, input handed to TApplication, which does the hit tests and the
-// move), a frameless, always-on-top tool window per form that never takes the
-// keyboard focus, child widgets painting the panels' bevels, faces and
-// captions, tooltips from Hint, the popup menu as a QMenu, message boxes as
-// QMessageBox, the background move through the window manager
-// (startSystemMove) with the layer's own move as the fallback, the toolbar kept
-// above other windows where no window manager does, close requests through
-// the form's Close, the end of the session on SIGTERM, SIGHUP and SIGINT, and
-// when Qt ends the process for a broken display connection, and Qt's screen
-// signals as the layer's display changes, and the countdown view: a small
-// override-redirect window beside the pointer, shaped to its ring and letting
-// all pointer input through, that the window manager never manages or focuses,
-// raised above the others, redrawn by a timer of at most 30 frames a second
-// that runs only while it shows; a loop turn that ran only its frames does no
-// idle step. The layer, not Qt, applies the display scale (QtScale.h).
-// Owns the QApplication, on X11 (xcb) always; one per process; UI thread only.
+// What this backend does:
+//  - the widget layer's backend on Qt 6 Widgets over X11 (xcb); owns the QApplication
+//  - the clock; the loop: the idle step when Qt would block, one precise timer for the next
+//    deadline, input handed to TApplication (hit tests, the move)
+//  - per form, a frameless, always-on-top tool window that never takes the focus; the
+//    panels' bevels, faces and captions; tooltips from Hint
+//  - the popup menu (QMenu) and message boxes (QMessageBox)
+//  - the background move through the window manager, the layer's own move without one
+//  - the toolbar kept above other windows where no window manager does
+//  - close requests through the form's Close
+//  - the session's end on SIGTERM, SIGHUP, SIGINT, and when Qt exits on a broken display
+//  - Qt's screen signals as the layer's display changes
+//  - the countdown view: an override-redirect window beside the pointer, shaped to its ring,
+//    input-transparent, unmanaged, raised, redrawn at most 30 times a second while shown;
+//    a loop turn that ran only its frames does no idle step
+// What it does not:
+//  - apply the display scale: the layer does, with Qt's own off (QtScale.h)
+//  - allow a second one in the process, or calls off the UI thread
 #pragma once
 
 #include "ui/Backend.h"

@@ -1,3 +1,12 @@
+// What this backend does:
+//  - the desktop services and the widget layer's backend, for behaviour tests
+//  - a virtual clock, and the loop driven by the test's script
+//  - the forms' position changes and the countdown view's appearing and going, as trace lines
+// What it does not:
+//  - open or draw windows, show the popup menu, or take a display scale other than 1
+//  - inject into the real pointer or keyboard, play sound or start programs: it prints each
+//    request
+//
 // A deterministic desktop for behaviour tests: a virtual clock, a pointer and
 // mouse buttons that change only when the test says so, and a recorder that
 // prints every injected event, sleep, sound, shell call, message box and window
@@ -5,10 +14,6 @@
 // clock. Files are real; relative paths are resolved against the simulated
 // current folder, except that a relative settings path is refused as on the
 // real desktops.
-//
-// Implemented: the desktop services and the widget layer's backend (clock,
-// loop driven by the test, position changes of forms, the countdown view's
-// appearing and going).
 #pragma once
 
 #include "platform/Desktop.h"

@@ -1,16 +1,25 @@
-// The desktop services on X11. Implemented: pointer position (XQueryPointer),
-// injected left and right buttons and Alt_L (XTest), button state, the
-// monitors (RandR monitors, primary first, else the screen) read live at each
-// call, synchronous sound (libcanberra), "open" through xdg-open, the
-// single-instance flock, the settings file, Shift-JIS and %APPDATA% expansion with
-// the process environment. Taking the single-instance lock also releases a
-// left button that a killed copy left held through XTest (found with
-// XInput2). A lost connection raises SIGHUP.
-//
-// Paths stay in the file system's own bytes: the "ANSI" strings of paths are
-// passed through unconverted, as the simulated desktop does.
-//
-// Owns its own Xlib connection (the toolkit keeps its own); UI thread only.
+// What this backend does:
+//  - the desktop services on X11, on an Xlib connection of its own (the toolkit keeps its own)
+//  - the pointer's position (XQueryPointer; one answer serves the calls within 2 ms) and
+//    the left and right buttons' state
+//  - injected left and right buttons and Alt_L (XTest), in the server before the call returns
+//  - the input focus as the foreground window
+//  - the monitors: RandR monitors read live at each call, the primary first, else the screen
+//  - synchronous sound (libcanberra), a relative name looked up in the current, the
+//    program's and the data folder
+//  - "open" through xdg-open, detached
+//  - the single-instance flock; taking it also releases a left button that a killed copy
+//    left held through XTest (found with XInput2)
+//  - %APPDATA% and %NAME% expansion from the process environment; a folder's missing
+//    parents made private (0700)
+//  - a lost connection raised as SIGHUP, so that the session ends on its one shutdown path
+// What it does not:
+//  - move the pointer: an injected button lands where the pointer is
+//  - inject keys other than Alt
+//  - convert the "ANSI" strings of paths: they stay in the file system's own bytes, as on
+//    the simulated desktop
+//  - read or write the settings file: the profile code does
+//  - run off the UI thread
 #pragma once
 
 #include "platform/Desktop.h"

@@ -1,0 +1,98 @@
+// The backend's state, shared by the files of this folder and by no one else.
+#pragma once
+
+#include "backends/qt/QtBackend.h"
+#include "backends/qt/QtSession.h"
+#include "backends/qt/QtWakeLog.h"
+#include "backends/x11/KeepAbove.h"
+#include "ui/Application.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdint>
+#include <exception>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace backends::qt {
+
+class TFormWindow;
+class TIndicatorWindow;
+
+// Nothing may unwind through Qt's frames.
+template <class F> void Guarded(F&& Fn) {
+  try {
+    Fn();
+  } catch (...) {
+    if (ui::Application) ui::Application->HandleException(std::current_exception());
+  }
+}
+
+// Tells the events of the countdown view's own frames from all the others.
+class TEventWatch final : public QObject {
+public:
+  explicit TEventWatch(TQtBackend::TImpl& Impl) : FImpl(Impl) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  TQtBackend::TImpl& FImpl;
+};
+
+struct TQtBackend::TImpl {
+  TQtBackend& Owner;
+  QElapsedTimer Clock;
+  QTimer Wake;
+  std::optional<std::int64_t> ArmedFor;
+  ui::TApplication* App = nullptr;
+  int Modal = 0;
+  // Qt is ending the process: nothing may call into it any more.
+  bool Gone = false;
+  std::map<const ui::TControl*, TFormWindow*> Windows;
+  std::map<const ui::TControl*, QWidget*> Panels;
+  TIndicatorWindow* Indicator = nullptr;
+  // What the loop delivered since the last idle step. A turn that ran nothing
+  // but the view's frames needs no idle step: over the toolbar's background
+  // each one's hit test would save the settings, 30 times a second.
+  bool ViewEvents = false;
+  bool OtherEvents = false;
+  TEventWatch Watch{*this};
+
+  x11::TKeepAbove KeepAbove;
+  std::unique_ptr<QSocketNotifier> KeepAboveWatch;
+  QTimer KeepAboveRetry;
+  std::unique_ptr<QSocketNotifier> SessionEndWatch;
+  struct sigaction Previous[std::size(SessionEndSignals)] = {};
+
+  TWakeLog WakeLog;
+
+  explicit TImpl(TQtBackend& AOwner);
+  ~TImpl();
+
+  void WatchSessionEnd();
+  void EndSession();
+
+  void KeepAboveShown(std::uintptr_t Window);
+  void DispatchKeepAbove();
+
+  void WakeUp();
+  void AboutToBlock();
+
+  void WatchScreens(QObject& Context);
+  bool DisplayPending = false;
+  double Scale = 1.0;
+
+  void SyncForm(ui::TForm& Form);
+  void SyncPanel(TFormWindow& Window, ui::TControl& Control);
+};
+
+} // namespace backends::qt
