@@ -94,9 +94,15 @@ TLine ParseLine(std::string_view Text, std::size_t Begin) {
   return L;
 }
 
+// Where the lines begin: after the UTF-8 byte-order mark that some editors
+// put first, which is no part of the first line's name and stays in the file.
+std::size_t LinesBegin(std::string_view Text) {
+  return Text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
 // Calls Visit(line) for each line until it returns false.
 template <typename F> void ForEachLine(std::string_view Text, F&& Visit) {
-  std::size_t Pos = 0;
+  std::size_t Pos = LinesBegin(Text);
   while (Pos < Text.size()) {
     const TLine L = ParseLine(Text, Pos);
     if (!Visit(L)) return;
@@ -197,7 +203,7 @@ std::optional<TEdit> PlanWrite(std::string_view Text, std::string_view Section,
     Edit.Insert.append(NewLine).append("\r\n");
   } else {
     Edit.Offset = Text.size();
-    if (!Text.empty() && Text.back() != '\n') Edit.Insert.append("\r\n");
+    if (Text.size() > LinesBegin(Text) && Text.back() != '\n') Edit.Insert.append("\r\n");
     Edit.Insert.append("[").append(Section).append("]\r\n");
     Edit.Insert.append(NewLine).append("\r\n");
   }

@@ -92,6 +92,19 @@ TEST_F(SettingsTest, FirstRunCreatesTheFolderAndTheExampleFileByteForByte) {
   EXPECT_EQ(ReadFile(), FirstRunFile);
 }
 
+// A file saved by an editor that puts a UTF-8 byte-order mark first: its
+// first section is read, and saves keep the mark and that one section.
+TEST_F(SettingsTest, AByteOrderMarkIsSkippedAndKept) {
+  const std::string Bom = "\xEF\xBB\xBF";
+  WriteFile(Bom + Crlf({Timer, "Timer=20", Sound, "ON=1"}));
+  const std::string Trace = Run("dump\nmenu Sound\nend\n");
+  EXPECT_TRUE(Has(Trace, "ClickDelay=20 ")) << Trace;
+  const std::string Saved = ReadFile();
+  EXPECT_EQ(Saved.rfind(Bom + Timer + "\r\nTimer=20\r\n" + Sound + "\r\nON=0\r\n", 0), 0u)
+      << testsupport::Printable(Saved);
+  EXPECT_EQ(Saved.find(Timer, Bom.size() + 1), std::string::npos) << "the section twice";
+}
+
 struct TLoadCase {
   const char* Name;
   std::string File;

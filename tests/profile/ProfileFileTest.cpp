@@ -66,6 +66,9 @@ TEST_P(ReadValueTest, FindsValue) {
 
 const TReadCase ReadCases[] = {
     {"CaseInsensitiveNames", "[Options]\r\nStartX=10\r\n", "OPTIONS", "startx", "10"},
+    // An editor's UTF-8 byte-order mark is not part of the first section's name.
+    {"ByteOrderMarkFirstSection", "\xEF\xBB\xBF[S]\r\nk=2\r\n", "S", "k", "2"},
+    {"ByteOrderMarkOnlyAtTheStart", "[A]\r\n\xEF\xBB\xBF[S]\r\nk=2\r\n", "S", "k", std::nullopt},
     {"FirstSectionOnly", "[S]\r\na=1\r\n[s]\r\na=2\r\nb=3\r\n", "S", "b", std::nullopt},
     {"FirstSectionWins", "[S]\r\na=1\r\n[s]\r\na=2\r\n", "s", "A", "1"},
     {"FirstKeyWins", "[S]\r\na=1\r\nA=2\r\n", "S", "a", "1"},
@@ -170,6 +173,13 @@ const TWriteCase WriteCases[] = {
     {"ReplaceKeepsOtherBytes", "; head\r\n[Opt]\r\nA=1\r\nB = 2 \r\n\r\n[Other]\r\nB=9\r\n", "opt",
      "b", "5", "; head\r\n[Opt]\r\nA=1\r\nb=5\r\n\r\n[Other]\r\nB=9\r\n"},
     {"ReplaceKeepsLfEnding", "[S]\nk=1\nj=2\n", "S", "k", "3", "[S]\nk=3\nj=2\n"},
+    // The mark stays first, and the section after it is found, not added again.
+    {"ByteOrderMarkKeptOnReplace", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2",
+     "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+    {"ByteOrderMarkKeptOnAdd", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "T", "j", "2",
+     "\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nj=2\r\n"},
+    {"ByteOrderMarkAloneGetsNoBlankLine", "\xEF\xBB\xBF", "S", "k", "1",
+     "\xEF\xBB\xBF[S]\r\nk=1\r\n"},
     {"ReplaceIndentedLine", "[S]\r\n\t key \t= old value\r\n", "S", "Key", "new",
      "[S]\r\nKey=new\r\n"},
     {"ReplaceLastLineWithoutBreak", "[S]\r\nk=1", "S", "k", "22", "[S]\r\nk=22"},
