@@ -1,12 +1,16 @@
 // The settings file on POSIX systems.
 #include "profile/ProfileFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -88,6 +92,86 @@ std::optional<std::string> ResolveLinks(std::string Path) {
   return std::nullopt;
 }
 
+// Why the file is not read or written, said once per kind on standard error,
+// so that a person helping the user finds it in the session's log; the user
+// gets the usual box.
+enum class TRefusal { TooLarge, ReadOnly, NotRegular, NotAbsolute, LinkNotTrusted, DiskFull };
+
+void Refuse(TRefusal Kind, const std::string& Path) {
+  static std::set<TRefusal> Said;
+  if (!Said.insert(Kind).second) return;
+  const char* Why = "";
+  switch (Kind) {
+  case TRefusal::TooLarge:
+    Why = "larger than 1 MiB: neither read nor written";
+    break;
+  case TRefusal::ReadOnly:
+    Why = "write-protected";
+    break;
+  case TRefusal::NotRegular:
+    Why = "not a regular file";
+    break;
+  case TRefusal::NotAbsolute:
+    Why = "not an absolute path (no folder variable set, or the path is too long)";
+    break;
+  case TRefusal::LinkNotTrusted:
+    Why = "a symbolic link on the path belongs to another user: not followed";
+    break;
+  case TRefusal::DiskFull:
+    Why = "no space left on the disk";
+    break;
+  }
+  std::fprintf(stderr, "tazuclick: settings file %s: %s\n", Path.c_str(), Why);
+  std::fflush(stderr);
+}
+
+// Whether every symbolic link met on the way to Path, in any of its folders
+// too, belongs to this user or to root: the rule the kernel applies in shared
+// folders. Another user's link would let that user choose what our saves
+// overwrite.
+bool LinksTrusted(const std::string& Path) {
+  std::vector<std::string> Rest; // components still to walk, the next last
+  auto Push = [&Rest](const std::string& P) {
+    std::vector<std::string> Parts;
+    std::size_t From = 0;
+    while (From <= P.size()) {
+      const std::size_t Slash = std::min(P.find('/', From), P.size());
+      if (Slash > From) Parts.push_back(P.substr(From, Slash - From));
+      From = Slash + 1;
+    }
+    Rest.insert(Rest.end(), Parts.rbegin(), Parts.rend());
+  };
+  Push(Path);
+  std::string Walked; // resolved, "" for the root
+  const uid_t Self = ::geteuid();
+  for (int Hops = 0; !Rest.empty();) {
+    const std::string Part = Rest.back();
+    Rest.pop_back();
+    if (Part == ".") continue;
+    if (Part == "..") {
+      Walked = Walked.empty() ? "" : FolderOf(Walked);
+      if (Walked == "/") Walked.clear();
+      continue;
+    }
+    const std::string Next = Walked + "/" + Part;
+    struct stat St {};
+    if (::lstat(Next.c_str(), &St) != 0) return true; // nothing further to follow
+    if (!S_ISLNK(St.st_mode)) {
+      Walked = Next;
+      continue;
+    }
+    if (St.st_uid != Self && St.st_uid != 0) return false;
+    if (++Hops > 40) return true; // a loop: the open fails on its own
+    char Link[PATH_MAX];
+    const ssize_t N = ::readlink(Next.c_str(), Link, sizeof Link);
+    if (N <= 0 || static_cast<std::size_t>(N) >= sizeof Link) return true;
+    const std::string Target(Link, static_cast<std::size_t>(N));
+    if (Target.front() == '/') Walked.clear();
+    Push(Target);
+  }
+  return true;
+}
+
 bool WriteAll(int Fd, std::string_view Data) {
   while (!Data.empty()) {
     const ssize_t N = ::write(Fd, Data.data(), Data.size());
@@ -155,7 +239,14 @@ struct TWriteTarget {
 };
 
 std::optional<TWriteTarget> WriteTarget(const std::string& FileName) {
-  if (!IsAbsolutePath(FileName)) return std::nullopt;
+  if (!IsAbsolutePath(FileName)) {
+    Refuse(TRefusal::NotAbsolute, FileName);
+    return std::nullopt;
+  }
+  if (!LinksTrusted(FileName)) {
+    Refuse(TRefusal::LinkNotTrusted, FileName);
+    return std::nullopt;
+  }
   auto Path = ResolveLinks(FileName);
   if (!Path) return std::nullopt;
   TWriteTarget T{std::move(*Path)};
@@ -167,8 +258,18 @@ std::optional<TWriteTarget> WriteTarget(const std::string& FileName) {
   // Root may write anywhere, so the owner-write bit stands for the
   // read-only attribute a user can set on the file.
   const mode_t Mode = T.Status.st_mode;
-  if (!S_ISREG(Mode) || (Mode & S_IWUSR) == 0 || TooLarge(T.Status)) return std::nullopt;
-  if (::access(T.Path.c_str(), W_OK) != 0) return std::nullopt;
+  if (!S_ISREG(Mode)) {
+    Refuse(TRefusal::NotRegular, FileName);
+    return std::nullopt;
+  }
+  if (TooLarge(T.Status)) {
+    Refuse(TRefusal::TooLarge, FileName);
+    return std::nullopt;
+  }
+  if ((Mode & S_IWUSR) == 0 || ::access(T.Path.c_str(), W_OK) != 0) {
+    Refuse(TRefusal::ReadOnly, FileName);
+    return std::nullopt;
+  }
   return T;
 }
 
@@ -180,6 +281,12 @@ bool IsAbsolutePath(const std::string& Path) {
 
 TFileText TProfileFile::Read(const std::string& FileName) {
   if (!IsAbsolutePath(FileName)) return {TFileState::Missing, nullptr};
+  // Read nothing through it either: its text would be saved over whatever it
+  // names now. The file stays unread, so no save replaces it.
+  if (!LinksTrusted(FileName)) {
+    Refuse(TRefusal::LinkNotTrusted, FileName);
+    return {TFileState::Failed, nullptr};
+  }
   struct stat St {};
   if (::stat(FileName.c_str(), &St) != 0) {
     const bool Absent = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
@@ -188,7 +295,10 @@ TFileText TProfileFile::Read(const std::string& FileName) {
   // A pipe, device, socket or folder holds no settings, and opening a pipe
   // would wait for a writer.
   if (!S_ISREG(St.st_mode)) return {TFileState::Missing, nullptr};
-  if (TooLarge(St)) return {TFileState::TooLarge, nullptr};
+  if (TooLarge(St)) {
+    Refuse(TRefusal::TooLarge, FileName);
+    return {TFileState::TooLarge, nullptr};
+  }
   if (FText && FName == FileName && StampOf(St) == FStamp) return {TFileState::Read, FText};
 
   // Not blocking either: the name may have become a pipe since.
@@ -248,6 +358,7 @@ bool TProfileFile::Replace(const std::string& FileName, const std::string& Text)
   }
 
   bool Ok = WriteAll(Fd.Get(), Text);
+  if (!Ok && (errno == ENOSPC || errno == EDQUOT)) Refuse(TRefusal::DiskFull, FileName);
   if (Ok && Exists) {
     if (St.st_uid != ::geteuid() || St.st_gid != ::getegid()) {
       // Only a privileged process may keep the owner; anyone else ends up
@@ -259,6 +370,7 @@ bool TProfileFile::Replace(const std::string& FileName, const std::string& Text)
     Ok = ::fchmod(Fd.Get(), Mode) == 0;
   }
   Ok = Ok && ::fsync(Fd.Get()) == 0;
+  if (!Ok && (errno == ENOSPC || errno == EDQUOT)) Refuse(TRefusal::DiskFull, FileName);
   if (Ok && !Named) Named = Ok = LinkAs(Fd.Get(), Temp);
   Ok = Fd.Close() && Ok;
   Ok = Ok && ::rename(Temp.c_str(), Target.c_str()) == 0;

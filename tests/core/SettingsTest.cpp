@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -499,5 +500,51 @@ TEST_F(SettingsTest, PathTooLongForItsBufferIsNeverWritten) {
   EXPECT_TRUE(Has(Trace, "%appdata%/Tazu/TazuClick.ini に書き込めません")) << Trace;
   EXPECT_FALSE(fs::exists(fs::path(AppData) / "Tazu"));
 }
+
+// Why a save is refused goes to standard error as well, once per kind
+// however often it is refused, for whoever helps the user; a process of its
+// own each, since each kind is said once a process.
+struct TReasonCase {
+  const char* Scenario;
+  const char* Reason;
+};
+
+void PrintTo(const TReasonCase& C, std::ostream* Out) {
+  *Out << C.Scenario;
+}
+
+class ReasonTest : public ::testing::TestWithParam<TReasonCase> {};
+
+TEST_P(ReasonTest, IsSaidOnceOnStandardError) {
+  const std::string Command = std::string(TAZU_SIM) + " " + TAZU_SCENARIO_DIR + "/" +
+                              GetParam().Scenario + ".scn 2>&1 >/dev/null";
+  std::string Err;
+  if (FILE* Pipe = ::popen(Command.c_str(), "r")) {
+    char Buffer[4096];
+    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
+      Err.append(Buffer, N);
+    EXPECT_EQ(::pclose(Pipe), 0) << Err;
+  }
+  const std::string Line = std::string(": ") + GetParam().Reason + "\n";
+  const std::size_t First = Err.find(Line);
+  ASSERT_NE(First, std::string::npos) << Err;
+  EXPECT_EQ(Err.rfind("tazuclick: settings file ", First), Err.rfind('\n', First) + 1) << Err;
+  EXPECT_EQ(Err.find(Line, First + 1), std::string::npos) << "said twice:\n" << Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReasonTest,
+    ::testing::Values(
+        TReasonCase{"settings-size-over-limit", "larger than 1 MiB: neither read nor written"},
+        TReasonCase{"settings-fifo", "not a regular file"},
+        TReasonCase{"settings-no-variable", "not an absolute path (no folder variable set, or "
+                                            "the path is too long)"},
+        TReasonCase{"settings-path-too-long", "not an absolute path (no folder variable set, "
+                                              "or the path is too long)"}),
+    [](const auto& Info) {
+      std::string Name = Info.param.Scenario;
+      std::erase(Name, '-');
+      return Name;
+    });
 
 } // namespace

@@ -656,6 +656,55 @@ INSTANTIATE_TEST_SUITE_P(
         TLinkCase{"Loop", {{"TazuClick.ini", "a"}, {"a", "TazuClick.ini"}}, nullptr}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Where another user's link may stand on the settings path: the file itself,
+// its folder (the user's "Tazu" folder as a link), or a link met further on.
+struct TForeignLink {
+  const char* Name;
+  std::vector<std::pair<std::string, std::string>> Links; // name -> target, in the folder
+  const char* Foreign;                                    // the link another user owns
+  const char* Path;                                       // the settings path, in the folder
+};
+
+void PrintTo(const TForeignLink& C, std::ostream* Out) {
+  *Out << C.Name;
+}
+
+class ForeignLinkTest : public ProfileFileTest, public testing::WithParamInterface<TForeignLink> {};
+
+// Nothing is read or written through a link of another user's, whoever can
+// write what it names: the file stays unread, and every save is refused.
+TEST_P(ForeignLinkTest, IsNeitherReadNorWrittenThrough) {
+  const TForeignLink& C = GetParam();
+  fs::create_directory(Dir / "victim");
+  Put((Dir / "victim" / "notes.txt").string(), "mine\n");
+  for (const auto& [Name, Target] : C.Links)
+    fs::create_symlink(Target, Dir / Name);
+  constexpr uid_t Nobody = 65534;
+  if (::lchown((Dir / C.Foreign).c_str(), Nobody, Nobody) != 0)
+    GTEST_SKIP() << "only root can give a link to another user";
+  const std::string Path = (Dir / C.Path).string();
+  TProfileFile Profile;
+  EXPECT_EQ(Profile.Read(Path).State, TFileState::Failed);
+  EXPECT_FALSE(Profile.Writable(Path));
+  EXPECT_FALSE(Profile.Replace(Path, "[S]\r\nk=1\r\n"));
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "1", Path));
+  EXPECT_EQ(Get((Dir / "victim" / "notes.txt").string()), "mine\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "victim"), fs::directory_iterator()), 1);
+
+  // The same links, this user's own: written through as ever.
+  ASSERT_EQ(::lchown((Dir / C.Foreign).c_str(), ::geteuid(), ::getegid()), 0);
+  EXPECT_TRUE(Profile.Replace(Path, "[S]\r\nk=1\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignLinkTest,
+    testing::Values(
+        TForeignLink{
+            "TheFile", {{"TazuClick.ini", "victim/notes.txt"}}, "TazuClick.ini", "TazuClick.ini"},
+        TForeignLink{"ItsFolder", {{"Tazu", "victim"}}, "Tazu", "Tazu/notes.txt"},
+        TForeignLink{"FurtherOn", {{"Tazu", "hop"}, {"hop", "victim"}}, "hop", "Tazu/notes.txt"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST_F(ProfileFileTest, LinkedFileStaysLinked) {
   const std::string Real = (Dir / "real.ini").string();
   Put(Real, "[S]\r\nk=1\r\n");
