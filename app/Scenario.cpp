@@ -8,7 +8,8 @@
 //    view beside the pointer appears, and goes.
 // Also: `menu Pause`, listed in `dump` after SteadyRest; and the setup command
 // `boxes-wait`, with which a message box stays open while the script goes on
-// until an injected left release presses its OK.
+// until an injected left release presses its OK; and `xwayland`, with which the
+// desktop cannot tell where the toolbar is, as under XWayland.
 #include "Scenario.h"
 
 #include "TazuClickMain.h"
@@ -63,9 +64,9 @@ public:
 };
 
 const std::set<std::string> SetupCommands = {
-    "screen",         "monitor",        "env",       "cwd",       "pointer",         "sound-ms",
-    "other-instance", "file",           "file-size", "file-kind", "file-unreadable", "file-link",
-    "file-extra",     "file-no-memory", "boxes-wait"};
+    "screen",         "monitor",        "env",        "cwd",       "pointer",         "sound-ms",
+    "other-instance", "file",           "file-size",  "file-kind", "file-unreadable", "file-link",
+    "file-extra",     "file-no-memory", "boxes-wait", "xwayland"};
 // The items the `menu` command chooses: every one but the submenus.
 bool IsMenuItem(const std::string& Name) {
   for (const core::TMenuEntry& E : core::TTazuClickForm::MenuTable())
@@ -136,7 +137,7 @@ std::vector<TCommand> Parse(std::istream& In) {
       Number(C, 0, false);
     } else if (C.Name == "other-instance" || C.Name == "close" || C.Name == "dump" ||
                C.Name == "end" || C.Name == "files" || C.Name == "file-unreadable" ||
-               C.Name == "boxes-wait") {
+               C.Name == "boxes-wait" || C.Name == "xwayland") {
       Want(0);
     } else if (C.Name == "file") {
       // The rest of the line, spaces and all; "file" alone is an empty line.
@@ -338,6 +339,8 @@ private:
       FUnreadable = true;
     } else if (C.Name == "boxes-wait") {
       Config.BoxesWait = true;
+    } else if (C.Name == "xwayland") {
+      Config.PositionUnknown = true;
     } else if (C.Name == "file-no-memory") {
       FNoMemoryFromRead = Number(C, 0, false);
     }
@@ -483,6 +486,7 @@ private:
     if (C.Name == "move") {
       D.SetPointer({Number(C, 0, true), Number(C, 1, true)});
       App.MouseMove(Pointer());
+      App.PointerMoved(Pointer());
       IdleIfRunning();
     } else if (C.Name == "wait") {
       D.FastForwardBy(App, Number(C, 0, false));

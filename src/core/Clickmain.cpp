@@ -170,7 +170,8 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   IntervalTimer = MakeTimer("IntervalTimer", 2000, true);
   DaubleTimer = MakeTimer("DaubleTimer", 10000, false);
   KetteiTimer = MakeTimer("KetteiTimer", 2000, false);
-  SteadyTimer = MakeTimer("SteadyTimer", TSteadyRest::SamplePeriod, false);
+  SteadyTimer = MakeTimer("SteadyTimer", 1000, false);
+  MotionTimer = MakeTimer("MotionTimer", 50, false);
 
   auto MakeButton = [this](const char* Name, const char* Caption, const char* Hint, int Left,
                            int Width, int TabOrder) {
@@ -217,6 +218,7 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   DaubleTimer->OnTimer = [this](TObject* S) { DaubleTimerTimer(S); };
   KetteiTimer->OnTimer = [this](TObject* S) { KetteiTimerTimer(S); };
   SteadyTimer->OnTimer = [this](TObject* S) { SteadyTimerTimer(S); };
+  MotionTimer->OnTimer = [this](TObject* S) { MotionTimerTimer(S); };
   OnButton->OnClick = [this](TObject* S) { OnButtonClick(S); };
   OnButton->OnMouseEnter = [this](TObject* S) { OnButtonMouseEnter(S); };
   OnButton->OnMouseLeave = [this](TObject* S) { OnButtonMouseLeave(S); };
@@ -251,7 +253,11 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TTazuClickForm::~TTazuClickForm() {
-  if (Application) Application->OnIdle = nullptr; // bound in FormCreate
+  if (Application) {
+    // Both bound in FormCreate.
+    Application->OnIdle = nullptr;
+    Application->OnPointerMoved = nullptr;
+  }
   DestroyComponents();
   if (TazuClickForm == this) TazuClickForm = nullptr;
 }
@@ -268,6 +274,8 @@ void TTazuClickForm::FormCreate(TObject*) {
   // pointer has moved away from where it was at start.
   ClickState.ClickPos = Desktop().GetCursorPos();
   ClickState.ProbePos = Desktop().GetCursorPos();
+  FActionSpot = ClickState.ClickPos;
+  if (Application) Application->OnPointerMoved = [this](platform::TPoint P) { PointerMoved(P); };
   Scaled = false;
   SetClientHeight(ClickState.SmallHeight);
   SetClientWidth(ToolbarClientWidth);
@@ -381,108 +389,154 @@ void TTazuClickForm::PlayActionSound() {
 }
 
 void TTazuClickForm::IntervalTimerTimer(TObject*) {
-  auto& D = Desktop();
   bool Chased = false;
-  ClickState.ClickPos = D.GetCursorPos();
-  // Steady rest asks more than the two samples below: that the pointer stayed
-  // near this spot for the whole dwell time before this tick.
-  bool Steady = true;
-  if (SteadyRest->Checked()) {
-    const std::int64_t Now = Backend().Now();
-    Steady = FSteady.SteadyAt(ClickState.ClickPos, Now - IntervalTimer->Interval(), Now);
-    if (SteadyTimer->Enabled()) FSteady.Add(Now, ClickState.ClickPos);
-  }
-  if (ClickState.ClickPos.x == ClickState.ProbePos.x &&
-      ClickState.ClickPos.y == ClickState.ProbePos.y && ClickState.ClickArmed && ClickingOn() &&
-      Steady) {
-    HideIndicator(); // full now: the click is its end
-    switch (ClickState.ClickMode) {
-    case ckSingle:
-      Mouse(LeftDown);
-      D.Sleep(100);
-      Mouse(LeftUp);
-      break;
-    case ckDouble:
-      Mouse(LeftDown);
-      D.Sleep(50);
-      Mouse(LeftUp);
-      Mouse(LeftDown);
-      D.Sleep(50);
-      Mouse(LeftUp);
-      // Deliberately a second sound: a double click and a drag step are heard
-      // twice, here and after the switch, and users know them by it.
-      PlayActionSound();
-      ClickState.ClickMode = ckSingle;
-      SingleButton->SetColor(clBtnFace);
-      break;
-    case ckDrag:
-      if (!ClickState.DragHeld) {
-        DragButton->SetFontColor(clRed);
-        Mouse(LeftDown);
-        ClickState.DragHeld = true;
-      } else {
-        DragButton->SetFontColor(clWindowText);
-        Mouse(LeftUp);
-        if (Color() == clGreen) {
-          DragButton->SetColor(clBtnFace);
-          DragButton->SetCaption("ドラッグ");
-          ClickState.DragHeld = false;
-          ClickState.ClickMode = ckSingle;
-        } else {
-          ClickState.DragHeld = false; // continuous drag: the next dwell presses again
-        }
-      }
-      PlayActionSound(); // the second sound of a drag step, as for a double click
-      break;
-    case ckRight:
-      Mouse(RightDown);
-      D.Sleep(50);
-      Mouse(RightUp);
-      D.Sleep(50);
-      LeftButton->SetColor(clBtnFace);
-      ClickState.ClickMode = ckSingle;
-      break;
-    case ckAlt: {
-      const platform::THandle Foreground = D.GetForegroundWindow();
-      const auto Scan = static_cast<std::uint16_t>(D.MapVirtualKey(platform::VK_MENU, 0));
-      D.SetForegroundWindow(Foreground);
-      D.Sleep(50);
-      D.SendKeyInput(platform::VK_MENU, Scan, 0);
-      D.Sleep(50);
-      D.SendKeyInput(platform::VK_MENU, Scan, platform::KEYEVENTF_KEYUP);
-      D.Sleep(50);
-      OnButton->SetColor(clBtnFace);
-      ClickState.ClickMode = ckSingle;
-      break;
-    }
-    }
-    PlayActionSound();
-    // The toolbar does not chase a start box's OK: it shows where it was saved.
-    if (Oikake->Checked() && ClickState.ClickArmed && !ClickState.ChaseSuppressed && !FStartBox) {
-      SetTop(ClickState.ClickPos.y + 5);
-      SetLeft(ClickState.ClickPos.x + 5);
-      Chased = true;
-    }
-    IntervalTimer->SetEnabled(false);
-  }
+  ClickState.ClickPos = Desktop().GetCursorPos();
+  // With steady rest the rest's own end acts, never a tick of the countdown,
+  // which still clamps.
+  if (!SteadyRest->Checked() && ClickState.ClickPos.x == ClickState.ProbePos.x &&
+      ClickState.ClickPos.y == ClickState.ProbePos.y && ClickState.ClickArmed && ClickingOn())
+    PerformAction(Chased);
   ClampToScreen();
+  LiftAfterChase(Chased);
+  UpdateDwellWatch();
+}
+
+void TTazuClickForm::PerformAction(bool& Chased) {
+  auto& D = Desktop();
+  HideIndicator(); // full now: the click is its end
+  switch (ClickState.ClickMode) {
+  case ckSingle:
+    Mouse(LeftDown);
+    D.Sleep(100);
+    Mouse(LeftUp);
+    break;
+  case ckDouble:
+    Mouse(LeftDown);
+    D.Sleep(50);
+    Mouse(LeftUp);
+    Mouse(LeftDown);
+    D.Sleep(50);
+    Mouse(LeftUp);
+    // Deliberately a second sound: a double click and a drag step are heard
+    // twice, here and after the switch, and users know them by it.
+    PlayActionSound();
+    ClickState.ClickMode = ckSingle;
+    SingleButton->SetColor(clBtnFace);
+    break;
+  case ckDrag:
+    if (!ClickState.DragHeld) {
+      DragButton->SetFontColor(clRed);
+      Mouse(LeftDown);
+      ClickState.DragHeld = true;
+    } else {
+      DragButton->SetFontColor(clWindowText);
+      Mouse(LeftUp);
+      if (Color() == clGreen) {
+        DragButton->SetColor(clBtnFace);
+        DragButton->SetCaption("ドラッグ");
+        ClickState.DragHeld = false;
+        ClickState.ClickMode = ckSingle;
+      } else {
+        ClickState.DragHeld = false; // continuous drag: the next dwell presses again
+      }
+    }
+    PlayActionSound(); // the second sound of a drag step, as for a double click
+    break;
+  case ckRight:
+    Mouse(RightDown);
+    D.Sleep(50);
+    Mouse(RightUp);
+    D.Sleep(50);
+    LeftButton->SetColor(clBtnFace);
+    ClickState.ClickMode = ckSingle;
+    break;
+  case ckAlt: {
+    const platform::THandle Foreground = D.GetForegroundWindow();
+    const auto Scan = static_cast<std::uint16_t>(D.MapVirtualKey(platform::VK_MENU, 0));
+    D.SetForegroundWindow(Foreground);
+    D.Sleep(50);
+    D.SendKeyInput(platform::VK_MENU, Scan, 0);
+    D.Sleep(50);
+    D.SendKeyInput(platform::VK_MENU, Scan, platform::KEYEVENTF_KEYUP);
+    D.Sleep(50);
+    OnButton->SetColor(clBtnFace);
+    ClickState.ClickMode = ckSingle;
+    break;
+  }
+  }
+  PlayActionSound();
+  // The toolbar does not chase a start box's OK: it shows where it was saved.
+  if (Oikake->Checked() && ClickState.ClickArmed && !ClickState.ChaseSuppressed && !FStartBox) {
+    SetTop(ClickState.ClickPos.y + 5);
+    SetLeft(ClickState.ClickPos.x + 5);
+    Chased = true;
+  }
+  IntervalTimer->SetEnabled(false);
+  FActionSpot = ClickState.ClickPos;
+  FMovedAway = false;
+}
+
+void TTazuClickForm::LiftAfterChase(bool Chased) {
   // In a corner the clamp can pull the toolbar back under the resting pointer,
   // whose buttons would then select themselves: put it just above instead.
   if (Chased && Contains(ClickState.ClickPos)) {
     SetTop(ClickState.ClickPos.y - Height() - 5);
     ClampToScreen();
   }
-  UpdateDwellWatch();
+}
+
+// ---------------------------------------------------------------- steady rest
+
+void TTazuClickForm::PointerMoved(platform::TPoint P) {
+  if (!SteadyRest->Checked()) return;
+  if (!TSteadyRest::Near(P, FActionSpot)) FMovedAway = true;
+  if (!FSteady.Moved(Backend().Now(), P)) return; // a tremor: the rest goes on
+  FRestOver = false;
+  UpdateDwellWatch(); // the last rest's view goes first
+  ScheduleRest();
+}
+
+bool TTazuClickForm::RestMayRun() const {
+  return SteadyRest->Checked() && FSteady.Resting() && FMovedAway && !FRestOver;
+}
+
+void TTazuClickForm::ScheduleRest() {
+  SteadyTimer->SetEnabled(false);
+  if (!RestMayRun() || IntervalTimer->Interval() == 0) return;
+  const std::int64_t Now = Backend().Now();
+  std::int64_t Due = FSteady.Since() + IntervalTimer->Interval();
+  const std::int64_t ViewDue = FSteady.Since() + TSteadyRest::StillFor;
+  if (CountdownView->Checked() && !FIndicator && ViewDue > Now && ViewDue < Due) Due = ViewDue;
+  SteadyTimer->SetInterval(static_cast<std::uint32_t>(std::max<std::int64_t>(Due - Now, 1)));
+  SteadyTimer->SetEnabled(true);
+}
+
+void TTazuClickForm::RestComplete() {
+  const platform::TPoint P = Desktop().GetCursorPos();
+  // Sampled rather than reported motion may have missed a move.
+  if (!TSteadyRest::Near(P, FSteady.Spot())) return PointerMoved(P);
+  if (!ClickState.ClickArmed || !ClickingOn()) return;
+  bool Chased = false;
+  ClickState.ClickPos = P;
+  PerformAction(Chased);
+  ClampToScreen();
+  LiftAfterChase(Chased);
 }
 
 void TTazuClickForm::SteadyTimerTimer(TObject*) {
-  if (SamplingWanted()) {
-    const std::int64_t Now = Backend().Now();
-    FSteady.Add(Now, Desktop().GetCursorPos());
-    const std::int64_t Longest =
-        std::max<std::int64_t>(IntervalTimer->Interval(), TSteadyRest::StillFor);
-    FSteady.Forget(Now - Longest - 2 * TSteadyRest::SamplePeriod);
+  SteadyTimer->SetEnabled(false);
+  if (RestMayRun() && Backend().Now() >= FSteady.Since() + IntervalTimer->Interval()) {
+    // One rest, one chance: a rest that ends while clicking is off or on a
+    // button clicks nothing later either.
+    FRestOver = true;
+    RestComplete();
   }
+  UpdateDwellWatch();
+  ScheduleRest();
+}
+
+void TTazuClickForm::MotionTimerTimer(TObject*) {
+  PointerMoved(Desktop().GetCursorPos());
   UpdateDwellWatch();
 }
 
@@ -501,33 +555,25 @@ bool TTazuClickForm::ClickingOn() const {
   return OnButton->Color() != clRed || FStartBox;
 }
 
-bool TTazuClickForm::SamplingWanted() const {
-  // Wherever a click can come, the toolbar's background too: a rest there
-  // with the right click selected is how a dwell opens the menu, and while a
-  // menu or a box is open the pointer is still seen over whatever was under
-  // it when it opened.
-  return SteadyRest->Checked() && ClickCanCome();
-}
-
 void TTazuClickForm::UpdateDwellWatch() {
-  const bool CanCome = ClickCanCome();
-  const bool Sample = SamplingWanted();
-  if (Sample != SteadyTimer->Enabled()) {
-    // A pause in the sampling is a gap: the window starts afresh.
-    FSteady.Clear();
-    if (Sample) FSteady.Add(Backend().Now(), Desktop().GetCursorPos());
-    SteadyTimer->SetEnabled(Sample);
-  }
+  // Without motion events a rest is seen by sampling, and only while one may
+  // be running: nothing wakes while the pointer rests after an action.
+  MotionTimer->SetEnabled(SteadyRest->Checked() && !Backend().ReportsPointerMotion() &&
+                          ClickingOn() && (IntervalTimer->Enabled() || RestMayRun()));
   std::optional<TCountdown> Wanted;
-  if (CanCome && CountdownView->Checked())
-    if (const auto Due = IntervalTimer->NextDue()) {
-      const TCountdown Next{*Due - IntervalTimer->Interval(), *Due};
-      if (!SteadyRest->Checked() ||
-          FSteady.Holding(Desktop().GetCursorPos(), Next.Start, Backend().Now()))
-        Wanted = Next;
-    }
-  // A view counts down to one tick: when that tick passes without the click,
-  // it goes, and the next one's appears afresh.
+  if (CountdownView->Checked() && SteadyRest->Checked()) {
+    // From the start of the rest to its click.
+    const TControl* Under = Application ? Application->MouseControl() : nullptr;
+    if (RestMayRun() && ClickState.ClickArmed && ClickingOn() && !(Under && Under != this) &&
+        IntervalTimer->Interval() != 0 &&
+        Backend().Now() - FSteady.Since() >= TSteadyRest::StillFor)
+      Wanted = TCountdown{FSteady.Since(), FSteady.Since() + IntervalTimer->Interval()};
+  } else if (CountdownView->Checked() && ClickCanCome()) {
+    if (const auto Due = IntervalTimer->NextDue())
+      Wanted = TCountdown{*Due - IntervalTimer->Interval(), *Due};
+  }
+  // A view counts down to one click: when that passes without the click, it
+  // goes, and the next one's appears afresh.
   if (FIndicator && FIndicator != Wanted) HideIndicator();
   if (Wanted && !FIndicator) ShowIndicator(*Wanted);
 }
@@ -786,6 +832,7 @@ void TTazuClickForm::FormMouseLeave(TMessage&) {
 void TTazuClickForm::TimeClick(std::int32_t Tenths) {
   ClickState.ClickDelay = Tenths;
   SetClickTime(ClickState.ClickDelay);
+  ScheduleRest(); // a rest under way ends one new dwell after it began
   SaveSettings();
 }
 
@@ -814,6 +861,16 @@ void TTazuClickForm::CountdownViewClick(TObject*) {
 
 void TTazuClickForm::SteadyRestClick(TObject*) {
   SteadyRest->SetChecked(!SteadyRest->Checked());
+  FSteady.Clear();
+  SteadyTimer->SetEnabled(false);
+  if (SteadyRest->Checked()) {
+    // Nobody knows how long the pointer rested before: the rest counts from
+    // now, at least a whole dwell before a click.
+    const platform::TPoint P = Desktop().GetCursorPos();
+    FMovedAway = IntervalTimer->Enabled() || !TSteadyRest::Near(P, FActionSpot);
+    PointerMoved(P);
+  }
+  UpdateDwellWatch();
   SaveSettings();
 }
 
@@ -970,8 +1027,12 @@ void TTazuClickForm::SaveSettings() {
     // leaves half a save, and an unchanged file is not written at all.
     TMemIniFile Ini(FileName);
     Ini.WriteInteger(SectionTimer, "Timer", ClickState.ClickDelay);
-    Ini.WriteInteger(SectionYPos, "YPOS", Top());
-    Ini.WriteInteger(SectionXPos, "XPOS", Left());
+    // A place the compositor chose and never told is not the user's: the one
+    // saved in an X11 session stays for the next.
+    if (Desktop().WindowPositionKnown()) {
+      Ini.WriteInteger(SectionYPos, "YPOS", Top());
+      Ini.WriteInteger(SectionXPos, "XPOS", Left());
+    }
     Ini.WriteBool(SectionChase, "ON", Oikake->Checked());
     Ini.WriteBool(SectionSound, "ON", Sound->Checked());
     Ini.WriteBool(SectionLarge, "ON", Hyouji->Checked());

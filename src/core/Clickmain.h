@@ -152,8 +152,12 @@ public:
   ui::TMenuItem* SteadyRest;
   // Switches clicking off from the menu, which a dwell reaches.
   ui::TMenuItem* Pause;
-  // Samples the pointer for steady rest; runs only while a click can come.
+  // Steady rest: falls due when the countdown view or the click of the
+  // current rest is due.
   ui::TTimer* SteadyTimer;
+  // Steady rest where the desktop reports no pointer motion: samples the
+  // pointer while a rest may be running.
+  ui::TTimer* MotionTimer;
 
   // Lifecycle.
   void FormCreate(ui::TObject* Sender);
@@ -166,7 +170,10 @@ public:
   void IdouHanteiTimerTimer(ui::TObject* Sender);
   void IntervalTimerTimer(ui::TObject* Sender);
   void SteadyTimerTimer(ui::TObject* Sender);
+  void MotionTimerTimer(ui::TObject* Sender);
   void ApplicationIdle(ui::TObject* Sender);
+  // The pointer moved anywhere on the desktop.
+  void PointerMoved(platform::TPoint Spot);
 
   // Hover selection.
   void SingleButtonMouseEnter(ui::TObject* Sender);
@@ -201,6 +208,10 @@ public:
   void ONClick(ui::TObject* Sender);
   void OFFClick(ui::TObject* Sender);
 
+  // Shows an error raised while the toolbar starts, before it shows, with the
+  // dwell engine running so that a rest on the box's OK presses it.
+  void ShowStartError(std::exception_ptr Error);
+
   // Settings and sizes.
   void LoadSettings();
   void SaveSettings();
@@ -230,11 +241,19 @@ private:
   bool ClickCanCome() const;
   // Clicking is on, or the box shown while the toolbar starts waits for a dwell.
   bool ClickingOn() const;
-  // Shows an error raised while the toolbar starts, with the dwell engine
-  // running so that a rest on the box's OK presses it.
-  void ShowStartError(std::exception_ptr Error);
-  // Whether steady rest samples the pointer now.
-  bool SamplingWanted() const;
+  // The action of ClickMode at ClickPos, its sound, the chase and the clamp:
+  // what a countdown tick or a steady rest's end does when its gate passes.
+  // Chased is set when the chase moved the toolbar.
+  void PerformAction(bool& Chased);
+  // The chase may have put the toolbar under the pointer: lift it.
+  void LiftAfterChase(bool Chased);
+  // Steady rest's click, at the end of a whole dwell at rest, when the
+  // written gate's other conditions hold.
+  void RestComplete();
+  // Arms SteadyTimer for what the current rest waits for next.
+  void ScheduleRest();
+  // A rest may be running: the pointer moved away from the last action's spot.
+  bool RestMayRun() const;
   // Starts or stops the sampling and shows or hides the countdown view after
   // whatever changed; cheap, and without a system call while no click can come.
   void UpdateDwellWatch();
@@ -242,6 +261,13 @@ private:
   void HideIndicator();
 
   TSteadyRest FSteady;
+  // Where the last action happened (at start: where the pointer was); a rest
+  // acts only after the pointer has moved more than 10 px from here.
+  platform::TPoint FActionSpot;
+  // The pointer has moved more than 10 px from there since.
+  bool FMovedAway = false;
+  // The current rest has had its dwell, whether it acted or not.
+  bool FRestOver = false;
   // The box shown while the toolbar starts is open.
   bool FStartBox = false;
   // The countdown period the view shows, while it is shown.

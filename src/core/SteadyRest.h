@@ -1,48 +1,40 @@
-// The pointer's path while a click can come, sampled every SamplePeriod, and the
-// steady-rest rule on it. A dwell window (From, To] is steady at a spot when
-// the samples cover it, never more than a period and a half apart from its
-// start to its end, and each sample inside lies within Reach pixels of the spot
-// on both axes. Plain values only: times in the backend's milliseconds, points
-// in screen pixels, samples given in time order. Owns nothing but the samples.
+// Steady rest's rule on the pointer's motion, as the desktop reports it: a
+// rest begins where the pointer arrives more than Reach pixels (on either
+// axis) from where the current rest began, so that a tremor within Reach keeps
+// the rest going, and it is complete one dwell time after it began. Plain
+// values only: times in the backend's milliseconds, points in screen pixels,
+// motions given in time order. Owns nothing but the current rest.
 #pragma once
 
 #include "platform/Desktop.h"
 
 #include <cstdint>
-#include <deque>
 
 namespace core {
 
 class TSteadyRest {
 public:
-  static constexpr std::int64_t SamplePeriod = 100;
   // The movement probe's threshold.
   static constexpr std::int32_t Reach = 10;
+  // How long a rest lasts before the countdown view shows it, so that a
+  // pointer that only pauses on its way does not flash the view.
+  static constexpr std::int64_t StillFor = 300;
 
-  void Clear() { FSamples.clear(); }
-  bool Empty() const { return FSamples.empty(); }
-  void Add(std::int64_t Time, platform::TPoint Spot);
-  // Drops what no window starting at Before or later needs.
-  void Forget(std::int64_t Before);
+  void Clear() { FResting = false; }
+  // The pointer is at Spot at Time; true when that began a new rest.
+  bool Moved(std::int64_t Time, platform::TPoint Spot);
+  bool Resting() const { return FResting; }
+  // Where and since when the pointer rests; only while Resting.
+  platform::TPoint Spot() const { return FSpot; }
+  std::int64_t Since() const { return FSince; }
 
-  // The tick's rule: the pointer stayed near Spot all through (From, To].
-  bool SteadyAt(platform::TPoint Spot, std::int64_t From, std::int64_t To) const;
-  // The view's rule at Now, inside a window that started at From: the window
-  // would be steady if the pointer stayed at Spot from now on, and the samples
-  // have seen it near Spot for StillFor already, so that a pointer that only
-  // pauses on its way does not flash the view.
-  bool Holding(platform::TPoint Spot, std::int64_t From, std::int64_t Now) const;
-  static constexpr std::int64_t StillFor = 3 * SamplePeriod;
+  // Within Reach of each other on both axes.
+  static bool Near(platform::TPoint A, platform::TPoint B);
 
 private:
-  struct TSample {
-    std::int64_t Time;
-    platform::TPoint Spot;
-  };
-  static bool Near(platform::TPoint A, platform::TPoint B);
-  bool Covered(std::int64_t From, std::int64_t To) const;
-
-  std::deque<TSample> FSamples;
+  bool FResting = false;
+  platform::TPoint FSpot;
+  std::int64_t FSince = 0;
 };
 
 } // namespace core

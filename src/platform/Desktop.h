@@ -78,6 +78,10 @@ public:
   // Creates or opens the process-lifetime single-instance guard; true when another
   // copy already holds the name.
   virtual bool CreateMutexAlreadyExists(const std::string& Name) = 0;
+  // Why the guard could not be had at all, after CreateMutexAlreadyExists
+  // answered false; empty when it is held. The program must not run unguarded:
+  // two copies would click twice at every rest.
+  virtual std::string InstanceGuardError() { return {}; }
   // The executable's file name without its folder.
   virtual std::string ExecutableName() = 0;
   // The primary monitor's size.
@@ -87,6 +91,8 @@ public:
   // Every monitor in device pixels, as the system lists them, the primary first
   // (at 0, 0); read live, never cached. One monitor unless a backend knows more.
   virtual std::vector<TRect> Monitors() { return {{0, 0, ScreenWidth(), ScreenHeight()}}; }
+  // False where a compositor places windows and tells X nothing (XWayland): not to be saved.
+  virtual bool WindowPositionKnown() { return true; }
 
   // Folders. Paths are the backend's own (POSIX: the file system's bytes;
   // Windows: UTF-8), and only an absolute one is ever created; the settings

@@ -142,6 +142,10 @@ void TApplication::TrackMouseControl() {
   if (Found && Found == FMouseControl) Protect([Found] { Found->Perform(CM_MOUSEENTER); });
 }
 
+void TApplication::PointerMoved(platform::TPoint P) {
+  if (OnPointerMoved) Protect([&] { OnPointerMoved(P); });
+}
+
 void TApplication::MouseMove(platform::TPoint P) {
   if (Backend().NativeHitTest()) return; // the window manager tests and moves
   if (FMoving) {

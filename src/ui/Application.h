@@ -21,6 +21,7 @@
 #include "ui/Form.h"
 
 #include <exception>
+#include <functional>
 #include <new>
 #include <set>
 #include <string>
@@ -85,6 +86,10 @@ public:
   void Idle();
   TNotifyEvent OnIdle;
   void MouseMove(platform::TPoint Screen);
+  // The pointer moved, anywhere on the desktop, as the backend's global motion
+  // events tell (ReportsPointerMotion); OnPointerMoved hears of it.
+  void PointerMoved(platform::TPoint Screen);
+  std::function<void(platform::TPoint Screen)> OnPointerMoved;
   void MouseButton(TMouseButton Button, bool Down, platform::TPoint Screen);
   void Key(std::uint16_t Vk, bool Down);
   // The monitors changed (added, removed, resized, moved): each form hears

@@ -36,6 +36,9 @@ public:
   virtual void RunLoop(TApplication& App) = 0;
   // The next timer deadline may have changed.
   virtual void TimersChanged() {}
+  // True where every motion of the pointer anywhere on the desktop reaches
+  // TApplication::PointerMoved as it happens, so that nothing needs to poll.
+  virtual bool ReportsPointerMotion() { return false; }
 
   // True where the window manager itself asks the form's hit test (on pointer
   // motion, button events and window lookups) and moves the form on HTCAPTION;

@@ -10,10 +10,9 @@ namespace {
 
 // Far enough right and down that the ring misses an arrow cursor's body.
 constexpr int PointerGap = 16;
-
-constexpr double OuterRadius = IndicatorSize / 2.0 - 0.5;
-constexpr double Thickness = 6.0;
-constexpr double InnerRadius = OuterRadius - Thickness;
+// The band, and the dark rim on each of its edges.
+constexpr int Thickness = 6;
+constexpr int RimWidth = 1;
 
 // Dark rims keep the ring visible on light and dark windows alike.
 constexpr std::uint32_t RimColor = 0x202020;
@@ -37,19 +36,27 @@ double IndicatorFill(const TCountdown& Countdown, std::int64_t Now) {
   return static_cast<double>(Now - Countdown.Start) / static_cast<double>(Length);
 }
 
-platform::TPoint IndicatorPlace(platform::TPoint Pointer, const platform::TRect& Bounds) {
-  platform::TPoint Place{Pointer.x + PointerGap, Pointer.y + PointerGap};
-  if (Place.x + IndicatorSize > Bounds.Right) Place.x = Pointer.x - PointerGap - IndicatorSize;
-  if (Place.y + IndicatorSize > Bounds.Bottom) Place.y = Pointer.y - PointerGap - IndicatorSize;
+platform::TPoint IndicatorPlace(platform::TPoint Pointer, const platform::TRect& Bounds,
+                                double Scale) {
+  const int Size = ScaledIndicatorSize(Scale), Gap = ScaleValue(PointerGap, Scale);
+  platform::TPoint Place{Pointer.x + Gap, Pointer.y + Gap};
+  if (Place.x + Size > Bounds.Right) Place.x = Pointer.x - Gap - Size;
+  if (Place.y + Size > Bounds.Bottom) Place.y = Pointer.y - Gap - Size;
   return Place;
 }
 
-std::vector<std::uint32_t> IndicatorPixels(double Fill) {
+std::vector<std::uint32_t> IndicatorPixels(double Fill, double Scale) {
   Fill = std::clamp(Fill, 0.0, 1.0);
-  std::vector<std::uint32_t> Pixels(IndicatorSize * IndicatorSize, 0);
-  const double Centre = IndicatorSize / 2.0;
-  for (int Y = 0; Y < IndicatorSize; ++Y)
-    for (int X = 0; X < IndicatorSize; ++X) {
+  const int Size = ScaledIndicatorSize(Scale);
+  // The smoothing stays one device pixel wide at every scale: the outer edge
+  // keeps half of it inside the window.
+  const double OuterRadius = Size / 2.0 - 0.5;
+  const double InnerRadius = OuterRadius - ScaleValue(Thickness, Scale);
+  const int Rim = ScaleValue(RimWidth, Scale);
+  std::vector<std::uint32_t> Pixels(static_cast<std::size_t>(Size) * Size, 0);
+  const double Centre = Size / 2.0;
+  for (int Y = 0; Y < Size; ++Y)
+    for (int X = 0; X < Size; ++X) {
       const double Dx = X + 0.5 - Centre, Dy = Y + 0.5 - Centre;
       const double R = std::hypot(Dx, Dy);
       // Coverage of the annulus, one pixel of smoothing at each edge.
@@ -57,13 +64,13 @@ std::vector<std::uint32_t> IndicatorPixels(double Fill) {
           std::clamp(OuterRadius - R + 0.5, 0.0, 1.0) * std::clamp(R - InnerRadius + 0.5, 0.0, 1.0);
       if (Alpha <= 0) continue;
       std::uint32_t Rgb = RimColor;
-      if (R > InnerRadius + 1 && R < OuterRadius - 1) {
+      if (R > InnerRadius + Rim && R < OuterRadius - Rim) {
         // Clockwise from twelve o'clock, as a clock's hand goes.
         double Angle = std::atan2(Dx, -Dy);
         if (Angle < 0) Angle += 2 * std::numbers::pi;
         Rgb = Angle < Fill * 2 * std::numbers::pi ? FillColor : TrackColor;
       }
-      Pixels[Y * IndicatorSize + X] = Premultiplied(Rgb, Alpha);
+      Pixels[static_cast<std::size_t>(Y) * Size + X] = Premultiplied(Rgb, Alpha);
     }
   return Pixels;
 }

@@ -441,6 +441,71 @@ TEST_F(SettingsTest, NegativePositionIsKeptUntilTheFirstCountdownTick) {
   EXPECT_TRUE(Has(Trace, "4100 moved -40 0\n4100 moved 0 0\n")) << Trace;
 }
 
+struct TUnknownPlaceCase {
+  const char* Name;
+  std::string Setup;
+  std::string File; // empty: none
+  std::string Body;
+  std::vector<std::string> Saved;  // text the file holds at the end
+  std::vector<std::string> Absent; // text it must not hold
+};
+
+void PrintTo(const TUnknownPlaceCase& C, std::ostream* Out) {
+  *Out << C.Name;
+}
+
+// Where a compositor places the toolbar and the desktop cannot tell where
+// (XWayland), saves keep the place the file holds and write the rest as usual.
+class UnknownPlaceTest : public SettingsTest,
+                         public ::testing::WithParamInterface<TUnknownPlaceCase> {};
+
+TEST_P(UnknownPlaceTest, SavesKeepThePlaceTheFileHolds) {
+  const TUnknownPlaceCase& C = GetParam();
+  if (!C.File.empty()) WriteFile(C.File);
+  Run(C.Body, C.Setup);
+  const std::string Saved = ReadFile();
+  for (const std::string& Text : C.Saved)
+    EXPECT_TRUE(Has(Saved, Text)) << Text << " missing from\n" << testsupport::Printable(Saved);
+  for (const std::string& Text : C.Absent)
+    EXPECT_FALSE(Has(Saved, Text)) << Text << " in\n" << testsupport::Printable(Saved);
+}
+
+const std::string FarBelow = Crlf({YPos, "YPOS=5000", XPos, "XPOS=100"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnknownPlaceTest,
+    ::testing::Values(
+        TUnknownPlaceCase{
+            "KeptWhileOtherKeysChange",
+            "xwayland\n",
+            Crlf({Timer, "Timer=30", YPos, "YPOS=900", XPos, "XPOS=900", Sound, "ON=1"}),
+            // The chase moves the toolbar after the click.
+            "menu Oikake\nmove 600 600\nwait 5000\nmenu Time1\nmenu Sound\nend\n",
+            {Timer + "\r\nTimer=10\r\n", YPos + "\r\nYPOS=900\r\n", XPos + "\r\nXPOS=900\r\n",
+             Chase + "\r\nON=1\r\n", Sound + "\r\nON=0\r\n", Version + "\r\nVer=" + Title + "\r\n"},
+            {}},
+        // Shown centred, since the saved place is off the screen.
+        TUnknownPlaceCase{"KeptWhereTheToolbarWasMovedFrom",
+                          "xwayland\n",
+                          FarBelow,
+                          "menu Sound\nend\n",
+                          {YPos + "\r\nYPOS=5000\r\n", XPos + "\r\nXPOS=100\r\n"},
+                          {}},
+        TUnknownPlaceCase{"OnX11TheNewPlaceIsSaved",
+                          "",
+                          FarBelow,
+                          "menu Sound\nend\n",
+                          {YPos + "\r\nYPOS=512\r\n", XPos + "\r\nXPOS=640\r\n"},
+                          {}},
+        TUnknownPlaceCase{"ANewFileGetsNone",
+                          "xwayland\n",
+                          "",
+                          "menu Sound\nend\n",
+                          {Timer + "\r\nTimer=30\r\n", Sound + "\r\nON=0\r\n",
+                           Version + "\r\nVer=" + Title + "\r\n"},
+                          {YPos, XPos, "POS="}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST_F(SettingsTest, EachSaveIsOneReplacementAndAnUnchangedFileIsReadOnce) {
   WriteFile(FirstRunFile);
   testsupport::TFolderWatch Watch(File.parent_path().string());

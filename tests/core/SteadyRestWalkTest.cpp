@@ -1,13 +1,11 @@
 // Random pointer walks away from the toolbar with both options on: rests of
 // any length, trembles within reach, jumps, slow drifts, at every dwell time of
 // the menu. Whatever the walk, these hold:
-//   - a click comes only when every place the pointer held during the dwell
-//     window before it, (tick - dwell, tick], lay within 10 pixels of the
-//     click's spot on each axis;
+//   - a click comes exactly one dwell after a move to a place that began a
+//     rest, and every place the pointer held since lay within 10 pixels of
+//     that place on each axis, the click's spot too;
 //   - the view shows and hides in turn, starting hidden;
 //   - every click comes while the view shows, and the view hides at its time.
-// The walk moves only at multiples of 100 ms, so the samples see every place
-// the pointer holds and the rule can be checked against the walk itself.
 #include "Scenario.h"
 
 #include <gtest/gtest.h>
@@ -117,15 +115,24 @@ TEST_P(SteadyRestWalk, ClicksOnlyAfterAWholeSteadyDwellWithTheViewShown) {
   ASSERT_EQ(Places.size(), W.Moves.size() + 1);
   EXPECT_FALSE(Clicks.empty()) << "a walk with no click tests little";
 
-  for (const TClick& C : Clicks)
-    for (std::size_t I = 0; I < Places.size(); ++I) {
-      // A move at a tick's own moment comes after the tick.
-      const std::int64_t Until = I + 1 < Places.size() ? Places[I + 1].Since : INT64_MAX;
-      if (Places[I].Since >= C.Time || Until <= C.Time - W.Dwell) continue;
-      EXPECT_TRUE(std::abs(Places[I].X - C.X) <= 10 && std::abs(Places[I].Y - C.Y) <= 10)
+  auto Near = [](const TPlace& A, int X, int Y) {
+    return std::abs(A.X - X) <= 10 && std::abs(A.Y - Y) <= 10;
+  };
+  for (const TClick& C : Clicks) {
+    // The move that began the rest, a dwell before the click (the last one
+    // then: several moves may come at one moment).
+    const TPlace* Rest = nullptr;
+    for (const TPlace& P : Places)
+      if (P.Since == C.Time - W.Dwell) Rest = &P;
+    ASSERT_NE(Rest, nullptr) << "no move a dwell before the click at " << C.Time;
+    EXPECT_TRUE(Near(*Rest, C.X, C.Y)) << "click at " << C.Time;
+    for (const TPlace& P : Places) {
+      if (P.Since <= Rest->Since || P.Since >= C.Time) continue;
+      EXPECT_TRUE(Near(*Rest, P.X, P.Y))
           << "click at " << C.Time << " on " << C.X << "," << C.Y << ", but the pointer was at "
-          << Places[I].X << "," << Places[I].Y << " from " << Places[I].Since;
+          << P.X << "," << P.Y << " from " << P.Since;
     }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, SteadyRestWalk, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -163,6 +165,53 @@ TEST_F(DwellAlone, EveryOptionAndTheWayBackFromOff) {
   ASSERT_TRUE(WaitFor([&] { return !Off(); }, 10s)) << "still OFF";
   MoveTo(900, 700);
   EXPECT_TRUE(WaitClicks(Before + 2, 10s)) << "no click after switching on";
+}
+
+// A lock file that another user could have planted (here a link) is never
+// followed, and the program never runs without its lock: it says why on
+// standard error and in a box that a rest on OK closes, then ends. The
+// toolbar never shows.
+TEST_F(DwellAlone, ALockItCannotHaveEndsItWithABoxThatARestCloses) {
+  std::filesystem::create_symlink(S->Folder() + "/planted",
+                                  S->Folder() + "/runtime/tazuclick.lock");
+  WriteSettings({});
+  MoveTo(600, 500);
+  App = S->Start({TAZUCLICK}, "tazuclick.log");
+  std::uintptr_t B = 0;
+  ASSERT_TRUE(WaitFor([&] { return (B = Box()) != 0 && S->Viewable(B); }, 20s))
+      << e2e::ReadFile(S->Folder() + "/tazuclick.log");
+  EXPECT_NE(e2e::ReadFile(S->Folder() + "/tazuclick.log").find("no single-instance lock"),
+            std::string::npos);
+  const e2e::TGeometry G = S->Geometry(B);
+  MoveTo(G.X + G.Width - 50, G.Y + G.Height - 24);
+  const auto Status = S->WaitExit(App, 20s);
+  ASSERT_TRUE(e2e::ExitedWithZero(Status)) << "a rest on OK did not end it";
+  App = -1;
+  EXPECT_FALSE(std::filesystem::exists(S->Folder() + "/planted"));
+}
+
+// Without XDG_RUNTIME_DIR the lock is kept in the user's configuration folder,
+// never in the shared temporary folder, where another user's locked file
+// would keep the toolbar from ever starting.
+TEST_F(DwellAlone, WithoutARuntimeFolderTheLockIsTheUsersOwn) {
+  const std::string Shared = S->Folder() + "/shared-tmp";
+  std::filesystem::create_directory(Shared);
+  std::vector<int> Held;
+  for (const char* Name : {"tazuclick.lock", "tazuclick.0.lock"}) {
+    const int Fd = ::open((Shared + "/" + Name).c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_EQ(::flock(Fd, LOCK_EX | LOCK_NB), 0);
+    Held.push_back(Fd);
+  }
+  WriteSettings({.X = 300, .Y = 200});
+  ASSERT_NO_FATAL_FAILURE(StartTarget());
+  ASSERT_NO_FATAL_FAILURE(StartToolbar({"XDG_RUNTIME_DIR", "TMPDIR=" + Shared}));
+  EXPECT_EQ(Box(), 0u);
+  // and it still guards: a second copy warns and leaves.
+  const pid_t Second = S->Start({TAZUCLICK}, "second.log", {"XDG_RUNTIME_DIR", "TMPDIR=" + Shared});
+  EXPECT_TRUE(WaitFor([&] { return S->FindWindow("警告") != 0; }, 10s));
+  S->Stop(Second);
+  for (const int Fd : Held)
+    ::close(Fd);
 }
 
 } // namespace

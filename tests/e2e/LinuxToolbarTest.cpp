@@ -41,7 +41,17 @@ int Luma(std::uint32_t C) {
   return ((C >> 16) & 0xFF) * 3 + ((C >> 8) & 0xFF) * 6 + (C & 0xFF);
 }
 
-class LinuxToolbar : public e2e::TToolbarTest {};
+class LinuxToolbar : public e2e::TToolbarTest {
+protected:
+  // The countdown view: a mapped override-redirect window of the ring's side.
+  std::uintptr_t Ring(int Side = 28) {
+    for (std::uintptr_t W : S->OverrideRedirect()) {
+      const e2e::TGeometry G = S->Geometry(W);
+      if (G.Width == Side && G.Height == Side) return W;
+    }
+    return 0;
+  }
+};
 
 TEST_F(LinuxToolbar, ADwellClickLandsOnceWhereThePointerRests) {
   ASSERT_NO_FATAL_FAILURE(Start());
@@ -473,20 +483,26 @@ void PrintTo(const TScaleCase& Case, std::ostream* Out) {
   *Out << Case.Name;
 }
 
-class LinuxToolbarScale : public LinuxToolbar, public ::testing::WithParamInterface<TScaleCase> {};
+class LinuxToolbarScale : public LinuxToolbar, public ::testing::WithParamInterface<TScaleCase> {
+protected:
+  // Starts the target, then the toolbar at the case's display scale.
+  void StartScaled(const TSettings& Settings) {
+    const TScaleCase& Case = GetParam();
+    if (!Case.Resources.empty()) {
+      const std::string File = S->Folder() + "/resources";
+      std::ofstream(File) << Case.Resources;
+      ASSERT_NO_FATAL_FAILURE(Run({"xrdb", "-nocpp", "-merge", File}));
+    }
+    WriteSettings(Settings);
+    ASSERT_NO_FATAL_FAILURE(StartTarget());
+    ASSERT_NO_FATAL_FAILURE(StartToolbar(Case.Environment));
+  }
+};
 
 // At display scale 2 the toolbar is drawn twice as large, while its position,
 // the pointer and the clicks stay in device pixels.
 TEST_P(LinuxToolbarScale, IsDrawnAtTheScaleAndKeepsDevicePixels) {
-  const TScaleCase& Case = GetParam();
-  if (!Case.Resources.empty()) {
-    const std::string File = S->Folder() + "/resources";
-    std::ofstream(File) << Case.Resources;
-    ASSERT_NO_FATAL_FAILURE(Run({"xrdb", "-nocpp", "-merge", File}));
-  }
-  WriteSettings({.X = 100, .Y = 300, .Large = true});
-  ASSERT_NO_FATAL_FAILURE(StartTarget());
-  ASSERT_NO_FATAL_FAILURE(StartToolbar(Case.Environment));
+  ASSERT_NO_FATAL_FAILURE(StartScaled({.X = 100, .Y = 300, .Large = true}));
   const int Scale = 2, Frame2 = Frame * Scale;
   EXPECT_TRUE(WaitFor([&] { return S->Geometry(Toolbar).Width == 452; }, 3s));
   const auto G = S->Geometry(Toolbar);
@@ -512,6 +528,49 @@ TEST_P(LinuxToolbarScale, IsDrawnAtTheScaleAndKeepsDevicePixels) {
   ASSERT_TRUE(WaitEvents(2));
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(Events(), (std::vector<std::string>{"press 3 701 451", "release 3 701 451"}));
+}
+
+// At display scale 2 the countdown view is twice as large and twice as far
+// from the hot spot, on either side of the pointer, so that the arrow, drawn
+// twice as large too, leaves it clear; the ring fills the larger window.
+TEST_P(LinuxToolbarScale, ShowsTheRingAtTheScaleClearOfThePointer) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartScaled({.Timer = 30, .X = 40, .Y = 40, .CountdownView = true, .SteadyRest = true}));
+  const int Side = 2 * 28, Gap = 2 * 16;
+  struct TRest {
+    int X, Y;
+    bool Fits; // below and to the right, else the screen's corner puts it above and left
+  };
+  for (const TRest Rest : {TRest{600, 500, true}, TRest{1250, 1000, false}}) {
+    SCOPED_TRACE("resting at " + std::to_string(Rest.X) + "," + std::to_string(Rest.Y));
+    MoveTo(Rest.X, Rest.Y);
+    const int X = Rest.Fits ? Rest.X + Gap : Rest.X - Gap - Side;
+    const int Y = Rest.Fits ? Rest.Y + Gap : Rest.Y - Gap - Side;
+    std::uintptr_t View = 0;
+    e2e::TGeometry G;
+    const bool Placed = WaitFor(
+        [&] {
+          View = Ring(Side);
+          if (View) G = S->Geometry(View);
+          return View && G.X == X && G.Y == Y;
+        },
+        8s);
+    ASSERT_TRUE(Placed) << (View ? "the view lies at " + std::to_string(G.X) + "," +
+                                       std::to_string(G.Y) + ", not " + std::to_string(X) + "," +
+                                       std::to_string(Y)
+                            : Ring() ? "the view is 28 x 28"
+                                     : "no view");
+    // The band, 6 pixels in from the left, is the ring's, over the target;
+    // the hole in the middle shows the target.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const std::uint32_t Band = S->Pixel(X + 6, Y + Side / 2);
+          return Band == 0xE8E8E8 || Band == 0x008000;
+        },
+        5s))
+        << "band pixel " << Hex(S->Pixel(X + 6, Y + Side / 2));
+    EXPECT_EQ(S->Pixel(X + Side / 2, Y + Side / 2), 0x404060u) << "the hole";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, LinuxToolbarScale,
@@ -584,17 +643,7 @@ void PrintTo(const TDeskCase& Case, std::ostream* Out) {
   *Out << Case.Name;
 }
 
-class LinuxToolbarRing : public LinuxToolbar, public ::testing::WithParamInterface<TDeskCase> {
-protected:
-  // The view: a mapped override-redirect window of the ring's size.
-  std::uintptr_t Ring() {
-    for (std::uintptr_t W : S->OverrideRedirect()) {
-      const e2e::TGeometry G = S->Geometry(W);
-      if (G.Width == 28 && G.Height == 28) return W;
-    }
-    return 0;
-  }
-};
+class LinuxToolbarRing : public LinuxToolbar, public ::testing::WithParamInterface<TDeskCase> {};
 
 TEST_P(LinuxToolbarRing, LetsClicksThroughAndNeverTakesTheFocus) {
   if (GetParam().WindowManager) S->StartWindowManager();

@@ -192,7 +192,7 @@ std::vector<std::string> ReadLines(const std::string& Path) {
   return Lines;
 }
 
-TXSession::TXSession(int Width, int Height) {
+TXSession::TXSession(int Width, int Height, TXServer Server) {
   std::string Template = (fs::temp_directory_path() / "tazu-e2e-XXXXXX").string();
   if (!::mkdtemp(Template.data())) throw std::runtime_error("cannot create a temporary folder");
   FFolder = Template;
@@ -201,6 +201,14 @@ TXSession::TXSession(int Width, int Height) {
   fs::create_directories(FFolder + "/runtime");
   fs::permissions(FFolder + "/runtime", fs::perms::owner_all);
 
+  FDisplayName =
+      Server == TXServer::XWayland ? StartWeston(Width, Height) : StartXvfb(Width, Height);
+  XSetErrorHandler(IgnoreErrors);
+  FDisplay = XOpenDisplay(FDisplayName.c_str());
+  if (!FDisplay) throw std::runtime_error("cannot open " + FDisplayName);
+}
+
+std::string TXSession::StartXvfb(int Width, int Height) {
   int Pipe[2];
   if (::pipe(Pipe) != 0) throw std::runtime_error("pipe");
   ::fcntl(Pipe[0], F_SETFD, FD_CLOEXEC);
@@ -215,10 +223,39 @@ TXSession::TXSession(int Width, int Height) {
     Stop(FServer);
     throw std::runtime_error("Xvfb did not start: " + ReadFile(FFolder + "/xvfb.log"));
   }
-  FDisplayName = ":" + Number;
-  XSetErrorHandler(IgnoreErrors);
-  FDisplay = XOpenDisplay(FDisplayName.c_str());
-  if (!FDisplay) throw std::runtime_error("cannot open " + FDisplayName);
+  return ":" + Number;
+}
+
+std::string TXSession::StartWeston(int Width, int Height) {
+  // The socket lies in the session's private XDG_RUNTIME_DIR, so its name is free.
+  FWaylandDisplay = "wayland-tazu";
+  const std::string Log = FFolder + "/weston.log";
+  FServer =
+      SpawnWith({"weston", "--backend=headless-backend.so", "--xwayland", "--no-config",
+                 "--idle-time=0", "--socket=" + FWaylandDisplay, "--width=" + std::to_string(Width),
+                 "--height=" + std::to_string(Height), "--log=" + Log},
+                SessionEnvironment(FFolder, ""), FFolder + "/weston.out");
+  // XWayland takes the first free display number and starts at the first
+  // connection to it; weston names the number in its log once it listens.
+  const std::string Key = "xserver listening on display :";
+  std::string Number;
+  WaitFor(
+      [&] {
+        const std::string Text = ReadFile(Log);
+        const auto At = Text.find(Key);
+        if (At != std::string::npos) {
+          const auto From = At + Key.size();
+          Number = Text.substr(From, Text.find_first_not_of("0123456789", From) - From);
+        }
+        return !Number.empty() || !Running(FServer);
+      },
+      15s);
+  if (Number.empty()) {
+    Stop(FServer);
+    throw std::runtime_error("weston did not start XWayland: " + ReadFile(Log) +
+                             ReadFile(FFolder + "/weston.out"));
+  }
+  return ":" + Number;
 }
 
 TXSession::~TXSession() {
@@ -234,6 +271,7 @@ pid_t TXSession::Start(const std::vector<std::string>& Argv, const std::string& 
                        const std::vector<std::string>& ExtraEnvironment,
                        const std::string& WorkingFolder) {
   auto Env = SessionEnvironment(FFolder, FDisplayName);
+  if (!FWaylandDisplay.empty()) Env.push_back("WAYLAND_DISPLAY=" + FWaylandDisplay);
   for (const std::string& Entry : ExtraEnvironment) {
     const std::string Name = Entry.substr(0, Entry.find('='));
     std::erase_if(Env, [&](const std::string& E) { return E.substr(0, E.find('=')) == Name; });

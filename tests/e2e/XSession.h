@@ -1,9 +1,9 @@
 // A private X display for end-to-end tests: Xvfb on a display number it picks
-// itself (-displayfd), a private HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR in a
-// temporary folder, and every process started here ended by its PID. The
-// session is also an X client itself, for what the tests observe: windows,
-// their geometry and stacking, the focus, and pixels. Bare by default; a
-// window manager can be started in it.
+// itself (-displayfd), or XWayland under a headless weston, a private HOME,
+// XDG_CONFIG_HOME and XDG_RUNTIME_DIR in a temporary folder, and every process
+// started here ended by its PID. The session is also an X client itself, for
+// what the tests observe: windows, their geometry and stacking, the focus, and
+// pixels. Bare by default; a window manager can be started in it.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +22,10 @@ struct TGeometry {
   int X = 0, Y = 0, Width = 0, Height = 0;
 };
 
+// The X server of a session: Xvfb, or XWayland in a Wayland session that weston
+// runs headless (its programs also get WAYLAND_DISPLAY, as in a real one).
+enum class TXServer { Xvfb, XWayland };
+
 // The window managers the tests run under, each as Debian ships it.
 enum class TWindowManager { Openbox, Xfwm4, Mutter };
 
@@ -38,7 +42,7 @@ std::vector<std::string> ReadLines(const std::string& Path);
 
 class TXSession {
 public:
-  TXSession(int Width = 1280, int Height = 1024);
+  TXSession(int Width = 1280, int Height = 1024, TXServer Server = TXServer::Xvfb);
   ~TXSession();
   TXSession(const TXSession&) = delete;
   TXSession& operator=(const TXSession&) = delete;
@@ -103,9 +107,12 @@ public:
 private:
   std::vector<TGeometry> Popups(bool Tooltip);
   std::string StartBus();
+  std::string StartXvfb(int Width, int Height);
+  std::string StartWeston(int Width, int Height);
 
   std::string FFolder;
   std::string FDisplayName;
+  std::string FWaylandDisplay;
   pid_t FServer = -1;
   std::vector<pid_t> FChildren;
   void* FDisplay = nullptr;

@@ -15,6 +15,7 @@ the cases check. Every process started here is ended by its PID.
   wine_e2e.py list
 """
 import argparse
+import ctypes
 import glob
 import os
 import pathlib
@@ -61,6 +62,7 @@ TITLE = "「たずクリック。」Ver" + project_version()
 YELLOW = (255, 255, 0)
 RED = (255, 0, 0)
 GREEN = (0, 128, 0)
+TRACK = (232, 232, 232)  # the countdown view's band before the fill
 FUCHSIA = (255, 0, 255)
 
 
@@ -806,6 +808,13 @@ WS_EX_LAYERED = 0x80000
 WS_EX_NOACTIVATE = 0x8000000
 
 
+def view_probe(t, x, y):
+    """The countdown view's probe lines, asking where a click at x, y would go;
+    None while the view does not show."""
+    rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "indicator", str(x), str(y)])
+    return out.splitlines() if rc == 0 else None
+
+
 def case_countdown_view(t):
     """Steady rest and the countdown view on: the view shows beside the resting
     pointer, a click on its ring would go to the window below, it never comes
@@ -817,8 +826,7 @@ def case_countdown_view(t):
     ring = (416 + 14, 316 + 4)  # on the ring's band, not the hole in its middle
 
     def probe():
-        rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "indicator", *map(str, ring)])
-        return out.splitlines() if rc == 0 else None
+        return view_probe(t, *ring)
 
     lines = wait_for(probe, 6, "the countdown view did not show")
     rect = tuple(int(v) for v in lines[0].split()[:4])
@@ -830,6 +838,81 @@ def case_countdown_view(t):
     check(lines[2] != "TTazuIndicator", "the view came to the front")
     wait_events(t, ["down L 400 300", "up L 400 300"])
     wait_for(lambda: probe() is None, 5, "the view stayed after the click")
+
+
+class XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def cursor_box(session):
+    """The box of the drawn pixels (any alpha) of the cursor that X shows now,
+    from its hot spot: ((left, top, right, bottom), the image's width)."""
+    try:
+        x11 = ctypes.CDLL("libX11.so.6")
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+    except OSError as error:
+        raise Failure(f"the cursor cannot be measured without libX11 and libXfixes: {error}")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(f":{session.display}".encode())
+    check(display, "the session's display cannot be opened")
+    try:
+        found = xfixes.XFixesGetCursorImage(display)
+        check(found, "X tells no cursor image")
+        image = found.contents
+        width, hot = image.width, (image.xhot, image.yhot)
+        drawn = [(x - hot[0], y - hot[1]) for y in range(image.height) for x in range(width)
+                 if image.pixels[y * width + x] >> 24]
+        x11.XFree(found)
+    finally:
+        x11.XCloseDisplay(display)
+    check(drawn, "the cursor has no drawn pixel")
+    xs, ys = [x for x, _ in drawn], [y for _, y in drawn]
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1), width
+
+
+def case_countdown_view_scale_two(t):
+    """At 192 DPI the countdown view is twice as large and twice as far from the
+    resting pointer, and misses the arrow, which Windows draws twice as large."""
+    set_dpi(t, 192)
+    try:
+        t.write_settings(**dict(FAST, timer="30", countdown="1", steady="1"))
+        t.start_target()
+        t.start()
+        pointer = (400, 300)
+        t.dwell_at(*pointer)
+        lines = wait_for(lambda: view_probe(t, *pointer), 6, "the countdown view did not show")
+        rect = tuple(int(v) for v in lines[0].split()[:4])
+        check(rect[2] - rect[0] == 56 and rect[3] - rect[1] == 56,
+              f"the view is {rect[2] - rect[0]} x {rect[3] - rect[1]}, not 56 x 56")
+        check(rect[:2] == (pointer[0] + 32, pointer[1] + 32),
+              f"the view lies at {rect[:2]}, not 32 pixels right of and below the pointer")
+        # The ring fills it: 6 pixels in from its left edge is the band.
+        band = (rect[0] + 6, rect[1] + 28)
+        wait_for(lambda: t.s.screenshot()[band] in (TRACK, GREEN), 3,
+                 f"the ring's band is not drawn at {band}")
+        # Wine shows the X theme's arrow at its own size at any DPI; Windows
+        # draws its arrow twice as large at 192 DPI, so the measured one,
+        # doubled, stands for it.
+        box, width = cursor_box(t.s)
+        check(width <= 32, f"the arrow is {width} pixels wide, already scaled: doubled, it "
+              "would be too large")
+        body = (pointer[0] + 2 * box[0], pointer[1] + 2 * box[1],
+                pointer[0] + 2 * box[2], pointer[1] + 2 * box[3])
+        overlap = rect[0] < body[2] and body[0] < rect[2] and rect[1] < body[3] and \
+            body[1] < rect[3]
+        check(not overlap, f"the view {rect} lies on the arrow's body {body}")
+        wait_events(t, ["down L 400 300", "up L 400 300"])
+    finally:
+        set_dpi(t, 96)
 
 
 def open_menu(t):
@@ -888,6 +971,7 @@ CASES = {
     "screen_shrink": case_screen_shrink,
     "scale_two": case_scale_two,
     "countdown_view": case_countdown_view,
+    "countdown_view_scale_two": case_countdown_view_scale_two,
 }
 
 

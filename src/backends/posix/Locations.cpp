@@ -21,12 +21,18 @@ std::string Join(const std::string& Folder, const std::string& Name) {
 
 } // namespace
 
-std::string LockFilePath(const std::string& ExecutableName, const TGetEnv& GetEnv,
-                         unsigned UserId) {
-  if (auto Runtime = AbsoluteVariable(GetEnv, "XDG_RUNTIME_DIR"))
-    return Join(*Runtime, ExecutableName + ".lock");
-  const std::string Temp = AbsoluteVariable(GetEnv, "TMPDIR").value_or("/tmp");
-  return Join(Temp, ExecutableName + "." + std::to_string(UserId) + ".lock");
+std::vector<TLockFolder> LockFolders(const TGetEnv& GetEnv) {
+  std::vector<TLockFolder> Out;
+  if (auto Runtime = AbsoluteVariable(GetEnv, "XDG_RUNTIME_DIR")) Out.push_back({*Runtime, true});
+  if (auto Config = AbsoluteVariable(GetEnv, "XDG_CONFIG_HOME"))
+    Out.push_back({*Config, false});
+  else if (auto Home = AbsoluteVariable(GetEnv, "HOME"))
+    Out.push_back({Join(*Home, ".config"), false});
+  return Out;
+}
+
+std::string LockFileIn(const std::string& Folder, const std::string& ExecutableName) {
+  return Join(Folder, ExecutableName + ".lock");
 }
 
 std::vector<std::string> SoundCandidates(const std::string& FileName,

@@ -12,10 +12,22 @@
 
 namespace backends::posix {
 
-// The lock file of the single-instance guard: "<name>.lock" in XDG_RUNTIME_DIR
-// when it is an absolute path; else in TMPDIR (absolute) or /tmp, where other
-// users share the folder, so the user id is part of the name there.
-std::string LockFilePath(const std::string& ExecutableName, const TGetEnv& GetEnv, unsigned UserId);
+// A folder for the single-instance lock. Never one that other users may write,
+// such as /tmp: a link or a locked file planted there would let them skip or
+// block the guard. Runtime: the base-directory rules promise it private (0700,
+// the user's own), which is checked before use.
+struct TLockFolder {
+  std::string Path;
+  bool Runtime = false;
+  friend bool operator==(const TLockFolder&, const TLockFolder&) = default;
+};
+
+// Where the lock may be kept, in order: XDG_RUNTIME_DIR when it is absolute,
+// then the user's configuration folder (XDG_CONFIG_HOME when absolute, else
+// HOME/.config), which holds the settings folder anyway.
+std::vector<TLockFolder> LockFolders(const TGetEnv& GetEnv);
+// The lock file in a folder: "<name>.lock".
+std::string LockFileIn(const std::string& Folder, const std::string& ExecutableName);
 
 // Where a relative sound file name is looked for, in order: the current
 // folder, the executable's folder, the installed data folder. An absolute

@@ -31,9 +31,14 @@ QApplication* StartQt(int& Argc, char** Argv, double& Scale) {
   // but our timer and input. Not passed on to programs opened from the menu.
   const bool SetNoGlib = !qEnvironmentVariableIsSet("QT_NO_GLIB");
   if (SetNoGlib) qputenv("QT_NO_GLIB", "1");
-  // Pointer, injection and stacking are X11's: under Wayland, XWayland's.
-  const bool SetPlatform = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-  if (SetPlatform) qputenv("QT_QPA_PLATFORM", "xcb");
+  // Pointer, injection and stacking are X11's: under Wayland, XWayland's,
+  // whichever platform the session asks of its Qt programs. Those opened from
+  // the menu get the session's choice back.
+  const std::optional<QByteArray> Platform =
+      qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+          ? std::optional<QByteArray>(qgetenv("QT_QPA_PLATFORM"))
+          : std::nullopt;
+  qputenv("QT_QPA_PLATFORM", "xcb");
   // Qt would scale its windows behind the widget layer's back, leaving them in
   // units that the pointer and the screen are not in: the layer applies the
   // scale that Qt would have (QtScale.h) and Qt's own stays off.
@@ -43,7 +48,10 @@ QApplication* StartQt(int& Argc, char** Argv, double& Scale) {
   auto* Qt = new QApplication(Argc, Argv);
   ScalingOff.Restore();
   if (SetNoGlib) qunsetenv("QT_NO_GLIB");
-  if (SetPlatform) qunsetenv("QT_QPA_PLATFORM");
+  if (Platform)
+    qputenv("QT_QPA_PLATFORM", *Platform);
+  else
+    qunsetenv("QT_QPA_PLATFORM");
   return Qt;
 }
 

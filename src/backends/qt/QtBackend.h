@@ -1,5 +1,6 @@
 // What this backend does:
 //  - the widget layer's backend on Qt 6 Widgets over X11 (xcb); owns the QApplication
+//  - xcb whatever QT_QPA_PLATFORM asks (the variable is given back once Qt has started)
 //  - the clock; the loop: the idle step when Qt would block, one precise timer for the next
 //    deadline, input handed to TApplication (hit tests, the move)
 //  - per form, a frameless, always-on-top tool window that never takes the focus; the

@@ -23,15 +23,24 @@ TIndicatorWindow::TIndicatorWindow(TQtBackend::TImpl& Impl)
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
-  setFixedSize(ui::IndicatorSize, ui::IndicatorSize);
-  // The ring's shape does not change with its fill.
-  setMask(QBitmap::fromImage(Picture(0).createAlphaMask(Qt::ThresholdAlphaDither)));
+  Fit();
   FFrame.setInterval(1000 / ui::IndicatorFramesPerSecond + 1);
   QObject::connect(&FFrame, &QTimer::timeout, [this] { Frame(); });
   x11::ClearInputShape(static_cast<std::uintptr_t>(winId()));
 }
 
+void TIndicatorWindow::Fit() {
+  const double Scale = FImpl.Owner.DisplayScale();
+  if (Scale == FScale) return;
+  FScale = Scale;
+  const int Size = ui::ScaledIndicatorSize(Scale);
+  setFixedSize(Size, Size);
+  // The ring's shape does not change with its fill.
+  setMask(QBitmap::fromImage(Picture(0).createAlphaMask(Qt::ThresholdAlphaDither)));
+}
+
 void TIndicatorWindow::Start(const ui::TCountdown& Countdown) {
+  Fit();
   FCountdown = Countdown;
   FStep = -1;
   Frame();
@@ -52,10 +61,11 @@ void TIndicatorWindow::paintEvent(QPaintEvent*) {
   P.drawImage(0, 0, Picture(FStep / double(ui::IndicatorSteps)));
 }
 
-QImage TIndicatorWindow::Picture(double Fill) {
-  const std::vector<std::uint32_t> Pixels = ui::IndicatorPixels(Fill);
-  return QImage(reinterpret_cast<const uchar*>(Pixels.data()), ui::IndicatorSize, ui::IndicatorSize,
-                ui::IndicatorSize * 4, QImage::Format_ARGB32_Premultiplied)
+QImage TIndicatorWindow::Picture(double Fill) const {
+  const std::vector<std::uint32_t> Pixels = ui::IndicatorPixels(Fill, FScale);
+  const int Size = ui::ScaledIndicatorSize(FScale);
+  return QImage(reinterpret_cast<const uchar*>(Pixels.data()), Size, Size, Size * 4,
+                QImage::Format_ARGB32_Premultiplied)
       .copy();
 }
 
@@ -64,8 +74,8 @@ void TIndicatorWindow::Frame() {
   QScreen* Screen = QGuiApplication::screenAt(QPoint(Pointer.x, Pointer.y));
   if (!Screen) Screen = QGuiApplication::primaryScreen();
   const QRect G = Screen ? Screen->geometry() : QRect(0, 0, 1 << 15, 1 << 15);
-  const platform::TPoint Place =
-      ui::IndicatorPlace(Pointer, {G.left(), G.top(), G.left() + G.width(), G.top() + G.height()});
+  const platform::TPoint Place = ui::IndicatorPlace(
+      Pointer, {G.left(), G.top(), G.left() + G.width(), G.top() + G.height()}, FScale);
   const int Step =
       static_cast<int>(ui::IndicatorFill(FCountdown, FImpl.Owner.Now()) * ui::IndicatorSteps);
   bool Changed = false;

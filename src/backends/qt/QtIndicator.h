@@ -1,7 +1,8 @@
 // The countdown view. Override-redirect, so no window manager places, decorates,
 // lists or focuses it; shaped to the ring, so no compositor is needed for its
 // round edge; input-transparent. It reads the pointer and the fill itself on
-// each frame and repaints only when the drawn ring would change.
+// each frame and repaints only when the drawn ring would change. It is sized
+// for the backend's one display scale, which serves every monitor.
 #pragma once
 
 #include "backends/qt/QtBackend.h"
@@ -31,10 +32,13 @@ protected:
   void paintEvent(QPaintEvent*) override;
 
 private:
-  static QImage Picture(double Fill);
+  QImage Picture(double Fill) const;
+  // Sizes and shapes the window for the display scale, when it changed.
+  void Fit();
   void Frame();
 
   TQtBackend::TImpl& FImpl;
+  double FScale = 0; // the scale it is sized for
   ui::TCountdown FCountdown;
   int FStep = -1;
   QTimer FFrame;

@@ -46,6 +46,8 @@ struct TSimConfig {
   // A message box stays open, the script going on meanwhile, until a left
   // button release is injected (a dwell on its OK) or the script ends.
   bool BoxesWait = false;
+  // The toolbar stands where a compositor placed it, as under XWayland.
+  bool PositionUnknown = false;
 };
 
 class TSimDesktop final : public TDesktop, public ui::TBackend {
@@ -91,6 +93,7 @@ public:
   int ScreenHeight() override { return FConfig.ScreenHeight; }
   TRect DesktopRect() override { return {0, 0, FConfig.ScreenWidth, FConfig.ScreenHeight}; }
   std::vector<TRect> Monitors() override;
+  bool WindowPositionKnown() override { return !FConfig.PositionUnknown; }
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
@@ -98,6 +101,8 @@ public:
   // ui::TBackend
   std::int64_t Now() override { return FNow; }
   void RunLoop(ui::TApplication& App) override;
+  // The script's `move` is such an event.
+  bool ReportsPointerMotion() override { return true; }
   void ControlChanged(ui::TControl& Control) override;
   void ShowIndicator(const ui::TCountdown& Countdown) override;
   void HideIndicator() override;

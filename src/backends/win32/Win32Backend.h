@@ -18,11 +18,12 @@
 //  - the loop: MsgWaitForMultipleObjectsEx up to the next timer deadline,
 //    ProcessTimers, Idle when the queue is empty; inside modal loops (menu,
 //    window move, message box) a system timer keeps the timers ticking;
-//  - the countdown view: a topmost layered window beside the pointer, painted
-//    with per-pixel alpha, click-through (WS_EX_TRANSPARENT | WS_EX_LAYERED),
-//    never activated (WS_EX_NOACTIVATE), kept off the task bar; a system timer
-//    of at most 30 frames a second runs only while it shows, and a loop turn
-//    that ran only its frames does no idle step.
+//  - the countdown view: a topmost layered window beside the pointer, sized
+//    for the DPI of the monitor under it, painted with per-pixel alpha,
+//    click-through (WS_EX_TRANSPARENT | WS_EX_LAYERED), never activated
+//    (WS_EX_NOACTIVATE), kept off the task bar; a system timer of at most 30
+//    frames a second runs only while it shows, and a loop turn that ran only
+//    its frames does no idle step.
 // What it does not:
 //  - keep any of the toolbar's rules: the widget layer does;
 //  - know a monitor's own DPI where the system lacks GetDpiForWindow (Windows
@@ -104,6 +105,7 @@ private:
   ui::TCountdown FCountdown;
   int FIndicatorStep = -1;
   TPoint FIndicatorPlace;
+  int FIndicatorSize = 0; // device pixels, for its monitor's scale
   void* FTooltip = nullptr;
   int FModal = 0;
   int FFrame = -1;

@@ -54,41 +54,49 @@ void TWin32Backend::IndicatorFrame() {
   if (!FIndicator) return;
   POINT Cursor{};
   GetCursorPos(&Cursor);
-  MONITORINFO Monitor{};
-  Monitor.cbSize = sizeof Monitor;
-  GetMonitorInfoW(MonitorFromPoint(Cursor, MONITOR_DEFAULTTONEAREST), &Monitor);
-  const RECT& M = Monitor.rcMonitor;
-  const TPoint Place = ui::IndicatorPlace({Cursor.x, Cursor.y}, {M.left, M.top, M.right, M.bottom});
+  const HMONITOR Monitor = MonitorFromPoint(Cursor, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO Info{};
+  Info.cbSize = sizeof Info;
+  GetMonitorInfoW(Monitor, &Info);
+  const RECT& M = Info.rcMonitor;
+  // Sized for the monitor it shows on, as a form there is; where the system
+  // cannot tell a monitor's own DPI, for the system's, as the forms start.
+  double Scale = MonitorScale(Monitor);
+  if (Scale <= 0) Scale = DisplayScale();
+  const int Size = ui::ScaledIndicatorSize(Scale);
+  const TPoint Place =
+      ui::IndicatorPlace({Cursor.x, Cursor.y}, {M.left, M.top, M.right, M.bottom}, Scale);
   const int Step = static_cast<int>(ui::IndicatorFill(FCountdown, Now()) * ui::IndicatorSteps);
-  if (Step == FIndicatorStep && Place == FIndicatorPlace) return;
+  if (Step == FIndicatorStep && Place == FIndicatorPlace && Size == FIndicatorSize) return;
   FIndicatorStep = Step;
   FIndicatorPlace = Place;
+  FIndicatorSize = Size;
 
   // Layered painting: the ring's premultiplied pixels are the window's picture.
-  BITMAPINFO Info{};
-  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
-  Info.bmiHeader.biWidth = ui::IndicatorSize;
-  Info.bmiHeader.biHeight = -ui::IndicatorSize; // rows top down
-  Info.bmiHeader.biPlanes = 1;
-  Info.bmiHeader.biBitCount = 32;
-  Info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO Bitmap{};
+  Bitmap.bmiHeader.biSize = sizeof Bitmap.bmiHeader;
+  Bitmap.bmiHeader.biWidth = Size;
+  Bitmap.bmiHeader.biHeight = -Size; // rows top down
+  Bitmap.bmiHeader.biPlanes = 1;
+  Bitmap.bmiHeader.biBitCount = 32;
+  Bitmap.bmiHeader.biCompression = BI_RGB;
   HDC Screen = GetDC(nullptr);
   HDC Memory = CreateCompatibleDC(Screen);
   void* Bits = nullptr;
-  HBITMAP Bitmap = CreateDIBSection(Memory, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
-  if (Bitmap && Bits) {
+  HBITMAP Picture = CreateDIBSection(Memory, &Bitmap, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  if (Picture && Bits) {
     const std::vector<std::uint32_t> Pixels =
-        ui::IndicatorPixels(Step / double(ui::IndicatorSteps));
+        ui::IndicatorPixels(Step / double(ui::IndicatorSteps), Scale);
     std::copy(Pixels.begin(), Pixels.end(), static_cast<std::uint32_t*>(Bits));
-    HGDIOBJ Old = SelectObject(Memory, Bitmap);
+    HGDIOBJ Old = SelectObject(Memory, Picture);
     POINT Destination{Place.x, Place.y}, Source{0, 0};
-    SIZE Size{ui::IndicatorSize, ui::IndicatorSize};
+    SIZE Extent{Size, Size};
     BLENDFUNCTION Blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    UpdateLayeredWindow(H(FIndicator), Screen, &Destination, &Size, Memory, &Source, 0, &Blend,
+    UpdateLayeredWindow(H(FIndicator), Screen, &Destination, &Extent, Memory, &Source, 0, &Blend,
                         ULW_ALPHA);
     SelectObject(Memory, Old);
   }
-  if (Bitmap) DeleteObject(Bitmap);
+  if (Picture) DeleteObject(Picture);
   DeleteDC(Memory);
   ReleaseDC(nullptr, Screen);
   // Another topmost window, the toolbar too, may have come above meanwhile.

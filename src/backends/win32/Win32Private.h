@@ -27,5 +27,7 @@ LRESULT CALLBACK IndicatorProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LPar
 
 // The window's monitor's scale, or 0 where the system cannot tell it.
 double WindowScale(HWND Window);
+// The monitor's scale, or 0 where the system cannot tell it.
+double MonitorScale(HMONITOR Monitor);
 
 } // namespace backends::win32

@@ -18,6 +18,23 @@ template <class F> F User32(const char* Name) {
 
 } // namespace
 
+double MonitorScale(HMONITOR Monitor) {
+  // Windows 8.1 and later; from the system folder only, never one a program
+  // was started from.
+  using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const auto GetDpiForMonitor = [] {
+    HMODULE Shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return Shcore ? reinterpret_cast<TGetDpiForMonitor>(
+                        reinterpret_cast<void*>(GetProcAddress(Shcore, "GetDpiForMonitor")))
+                  : nullptr;
+  }();
+  constexpr int EffectiveDpi = 0; // MDT_EFFECTIVE_DPI: the scale the user chose
+  UINT X = 0, Y = 0;
+  if (!Monitor || !GetDpiForMonitor || FAILED(GetDpiForMonitor(Monitor, EffectiveDpi, &X, &Y)))
+    return 0.0;
+  return X > 0 ? X / BaseDpi : 0.0;
+}
+
 double WindowScale(HWND Window) {
   static const auto GetDpiForWindow = User32<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
   const UINT Dpi = GetDpiForWindow ? GetDpiForWindow(Window) : 0;

@@ -58,4 +58,15 @@ TDisplayFacts ReadDisplayFacts() {
   return Out;
 }
 
+std::string NoDisplayReason() {
+  const char* Name = std::getenv("DISPLAY");
+  if (!Name || !*Name)
+    return "no X display (DISPLAY is not set): the toolbar runs on X11, or on XWayland under "
+           "Wayland";
+  Display* Dpy = XOpenDisplay(nullptr);
+  if (!Dpy) return std::string("no X display (DISPLAY=") + Name + "): cannot connect to it";
+  XCloseDisplay(Dpy);
+  return {};
+}
+
 } // namespace backends::x11

@@ -1,5 +1,5 @@
-// What the toolkit's display scale depends on, read from the X server before
-// the toolkit connects to it.
+// What the program reads from the X server before the toolkit connects to it:
+// whether there is one at all, and what the toolkit's display scale depends on.
 #pragma once
 
 #include <string>
@@ -13,5 +13,9 @@ struct TDisplayFacts {
 
 // Connects to DISPLAY for the time of the reading; empty facts without one.
 TDisplayFacts ReadDisplayFacts();
+
+// Why DISPLAY names no server that answers, in one line; empty when it does.
+// Qt would abort the process, core and all, with a message of its own.
+std::string NoDisplayReason();
 
 } // namespace backends::x11

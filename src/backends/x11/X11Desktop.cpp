@@ -4,6 +4,7 @@
 #include "backends/posix/Locations.h"
 #include "backends/posix/Paths.h"
 #include "backends/posix/Sound.h"
+#include "backends/x11/XWayland.h"
 #include "profile/ProfileFile.h"
 #include "profile/ShiftJis.h"
 
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -89,8 +91,10 @@ struct TX11Desktop::TImpl {
   Display* Dpy = nullptr;
   Window Root = 0;
   bool HaveRandR = false;
+  bool XWayland = false;
   // The connection broke: nothing reaches the server any more.
   bool Lost = false;
+  std::string GuardError;
   posix::TSoundPlayer Sound;
   TPoint Pointer;
   std::optional<std::chrono::steady_clock::time_point> PointerAt;
@@ -116,6 +120,7 @@ TX11Desktop::TX11Desktop() : F(new TImpl) {
   F->Root = DefaultRootWindow(F->Dpy);
   int EventBase = 0, ErrorBase = 0;
   F->HaveRandR = XRRQueryExtension(F->Dpy, &EventBase, &ErrorBase) != 0;
+  F->XWayland = ServerIsXWayland(F->Dpy);
 }
 
 TX11Desktop::~TX11Desktop() {
@@ -230,8 +235,15 @@ void TX11Desktop::ShellOpen(THandle, const std::string&, const std::string& Targ
 }
 
 bool TX11Desktop::CreateMutexAlreadyExists(const std::string& Name) {
-  const bool Elsewhere = posix::LockHeldElsewhere(
-      posix::LockFilePath(Name, posix::ProcessEnv, static_cast<unsigned>(::getuid())));
+  const posix::TInstanceLock Lock =
+      posix::TakeInstanceLock(posix::LockFolders(posix::ProcessEnv), Name);
+  if (Lock.State == posix::TLockState::Refused) {
+    F->GuardError = Lock.Why;
+    std::fprintf(stderr, "tazuclick: no single-instance lock: %s\n", Lock.Why.c_str());
+    std::fflush(stderr);
+    return false;
+  }
+  const bool Elsewhere = Lock.State == posix::TLockState::HeldElsewhere;
   // With the lock ours, no other copy is in a drag: a left button the XTest
   // device still holds is a killed copy's press, and every movement would
   // drag until it is released. The physical mouse's button is left alone.
@@ -240,6 +252,10 @@ bool TX11Desktop::CreateMutexAlreadyExists(const std::string& Name) {
     XSync(F->Dpy, False);
   }
   return Elsewhere;
+}
+
+std::string TX11Desktop::InstanceGuardError() {
+  return F->GuardError;
 }
 
 std::string TX11Desktop::ExecutableName() {
@@ -276,6 +292,10 @@ std::vector<TRect> TX11Desktop::Monitors() {
     Out.push_back({0, 0, static_cast<std::int32_t>(Width), static_cast<std::int32_t>(Height)});
   }
   return Out;
+}
+
+bool TX11Desktop::WindowPositionKnown() {
+  return !F->XWayland;
 }
 
 TRect TX11Desktop::DesktopRect() {

@@ -5,6 +5,7 @@
 //  - injected left and right buttons and Alt_L (XTest), in the server before the call returns
 //  - the input focus as the foreground window
 //  - the monitors: RandR monitors read live at each call, the primary first, else the screen
+//  - whether the server is XWayland, whose compositor places the windows where X cannot see
 //  - synchronous sound (libcanberra), a relative name looked up in the current, the
 //    program's and the data folder
 //  - "open" through xdg-open, detached
@@ -55,11 +56,13 @@ public:
   void ShellOpen(THandle Owner, const std::string& Verb, const std::string& Target,
                  int ShowCommand) override;
   bool CreateMutexAlreadyExists(const std::string& Name) override;
+  std::string InstanceGuardError() override;
   std::string ExecutableName() override;
   int ScreenWidth() override;
   int ScreenHeight() override;
   TRect DesktopRect() override;
   std::vector<TRect> Monitors() override;
+  bool WindowPositionKnown() override;
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
