@@ -41,25 +41,25 @@ TEST_P(SteadyRestRule, ARestBeginsWhereThePointerLeavesTheReachOfTheLastOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SteadyRestRule,
-    ::testing::Values(
-        TRestCase{"OneMove", {{100, 50, 50}}, {50, 50}, 100},
-        // Within 10 px on both axes of where the rest began, however often.
-        TRestCase{"TremorKeepsTheRest",
-                  {{100, 50, 50}, {200, 60, 40}, {300, 40, 60}, {400, 50, 55}},
-                  {50, 50},
-                  100},
-        // 11 px on one axis is a move: the rest begins again there.
-        TRestCase{"ElevenPixelsBeginAnew", {{100, 50, 50}, {900, 61, 50}}, {61, 50}, 900},
-        TRestCase{"ElevenUpwards", {{100, 50, 50}, {900, 50, 39}}, {50, 39}, 900},
-        // A drift that stays near each last place still leaves the first.
-        TRestCase{"DriftLeavesTheSpot",
-                  {{0, 0, 0}, {100, 6, 0}, {200, 12, 0}, {300, 18, 0}},
-                  {12, 0},
-                  200},
-        TRestCase{"BackWhereItWasIsANewRest",
-                  {{0, 50, 50}, {100, 200, 200}, {200, 50, 50}},
-                  {50, 50},
-                  200}),
+    ::testing::Values(TRestCase{"OneMove", {{100, 50, 50}}, {50, 50}, 100},
+                      // Within 10 px on both axes of where the rest began, however often.
+                      TRestCase{"TremorKeepsTheRest",
+                                {{100, 50, 50}, {200, 60, 40}, {300, 40, 60}, {400, 50, 55}},
+                                {50, 50},
+                                100},
+                      // 11 px on one axis is a move: the rest begins again there.
+                      TRestCase{
+                          "ElevenPixelsBeginAnew", {{100, 50, 50}, {900, 61, 50}}, {61, 50}, 900},
+                      TRestCase{"ElevenUpwards", {{100, 50, 50}, {900, 50, 39}}, {50, 39}, 900},
+                      // A drift that stays near each last place still leaves the first.
+                      TRestCase{"DriftLeavesTheSpot",
+                                {{0, 0, 0}, {100, 6, 0}, {200, 12, 0}, {300, 18, 0}},
+                                {12, 0},
+                                200},
+                      TRestCase{"BackWhereItWasIsANewRest",
+                                {{0, 50, 50}, {100, 200, 200}, {200, 50, 50}},
+                                {50, 50},
+                                200}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(SteadyRest, MovedTellsWhenARestBegins) {
