@@ -618,6 +618,32 @@ def case_settings_shift_jis(t):
     check_first_run_then_save(t, t.settings_bytes)
 
 
+def case_settings_byte_order_mark(t):
+    # An editor's UTF-8 byte-order mark before the first section: that section
+    # is read (its dwell time kept, not appended again as the default) and the
+    # mark stays first after a save.
+    t.write_settings(**FAST)
+    with open(t.settings, "rb") as f:
+        data = b"\xef\xbb\xbf" + f.read()
+    with open(t.settings, "wb") as f:
+        f.write(data)
+    t.start_target(100, 100)
+    t.start()
+    x, y = t.client_origin()
+    t.s.move(x + 10, y + 10)  # over the background: a hit test saves
+    t.s.move(x + 12, y + 10)
+    timer = f"[{SECTION_TIMER}]".encode("cp932")
+
+    def saved():
+        now = t.settings_bytes() or b""
+        return now != data and now.startswith(b"\xef\xbb\xbf")
+
+    wait_for(saved, 10, f"no save that kept the mark: {t.settings_bytes()!r}")
+    now = t.settings_bytes()
+    check(now.count(timer) == 1, f"the first section twice: {now!r}")
+    check(now.startswith(b"\xef\xbb\xbf" + timer + b"\r\nTimer=5\r\n"), f"settings: {now!r}")
+
+
 def case_second_copy(t):
     t.write_settings(**FAST)
     t.start_target()
@@ -915,6 +941,34 @@ def case_countdown_view_scale_two(t):
         set_dpi(t, 96)
 
 
+def case_steady_rest_after_moves(t):
+    """Steady rest on: a pointer moved in steps and then left resting is clicked
+    once, where it rests, a dwell after its last move and not before."""
+    t.write_settings(**dict(FAST, timer="10", steady="1"))
+    t.start_target()
+    t.start()
+    # Every pause is short of the dwell, and the last step comes back to where
+    # the second ended: a rest counted from that first arrival would click early.
+    for spot, pause in (((600, 500), 0.3), ((450, 350), 0.4), ((490, 370), 0.2)):
+        t.s.move(*spot)
+        time.sleep(pause)
+    check(t.events() == [], f"a click came while the pointer moved: {t.events()}")
+    last_move = time.monotonic()
+    t.s.move(450, 350)
+    clicked = None
+    while clicked is None and time.monotonic() < last_move + 6:
+        if t.events():
+            clicked = time.monotonic()
+        time.sleep(0.02)
+    check(clicked is not None, "no click came while the pointer rested")
+    check(clicked - last_move >= 0.9,
+          f"the click came {clicked - last_move:.2f} s after the last move, short of the dwell")
+    wanted = ["down L 450 350", "up L 450 350"]
+    wait_events(t, wanted)
+    time.sleep(2.0)  # one rest gives one action
+    check(t.events() == wanted, f"expected {wanted}, got {t.events()}")
+
+
 def open_menu(t):
     x, y = t.client_origin()
     t.s.move(x + 10, y + 10)
@@ -960,6 +1014,7 @@ CASES = {
     "move_toolbar": case_move_toolbar,
     "settings_shift_jis": case_settings_shift_jis,
     "second_copy": case_second_copy,
+    "settings_byte_order_mark": case_settings_byte_order_mark,
     "start_off": case_start_off,
     "unwritable_settings": case_unwritable_settings,
     "start_box_by_dwell": case_start_box_by_dwell,
@@ -972,6 +1027,7 @@ CASES = {
     "scale_two": case_scale_two,
     "countdown_view": case_countdown_view,
     "countdown_view_scale_two": case_countdown_view_scale_two,
+    "steady_rest_after_moves": case_steady_rest_after_moves,
 }
 
 

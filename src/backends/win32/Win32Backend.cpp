@@ -1,6 +1,7 @@
 #include "backends/win32/Win32Backend.h"
 
 #include "backends/win32/Win32Desktop.h"
+#include "backends/win32/Win32PointerHook.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Timer.h"
@@ -78,6 +79,7 @@ void TWin32Backend::EnsureApplicationWindow() {
 
 void TWin32Backend::DestroyAll() {
   FFinished = true;
+  StopPointerHook();
   std::vector<HWND> Forms;
   for (auto& [Control, Window] : FWindows) {
     SetWindowLongPtrW(H(Window), GWLP_USERDATA, 0);
@@ -101,6 +103,10 @@ void TWin32Backend::SetModal(bool Entering) {
 
 void TWin32Backend::TimersChanged() {
   ArmModalTimer();
+}
+
+bool TWin32Backend::ReportsPointerMotion() {
+  return !FFinished && StartPointerHook();
 }
 
 void TWin32Backend::ArmModalTimer() {

@@ -58,6 +58,8 @@ public:
   double DisplayScale() override;
   void RunLoop(ui::TApplication& App) override;
   void TimersChanged() override;
+  // From a low-level mouse hook (Win32PointerHook.h), hooked when first asked.
+  bool ReportsPointerMotion() override;
   bool NativeHitTest() override { return true; }
   ui::TControl* IdleLookup(ui::TApplication& App, TPoint Screen) override;
   void ControlChanged(ui::TControl& Control) override;
