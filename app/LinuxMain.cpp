@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   }
   backends::qt::TQtBackend Backend(argc, argv);
   backends::x11::TX11Desktop Desktop;
+  Backend.WatchPointerMotion(Desktop);
   ui::TServicesScope Services(&Desktop, &Backend);
   ui::TApplication Application;
   TazuClickMain();

@@ -556,6 +556,9 @@ bool TTazuClickForm::ClickingOn() const {
 }
 
 void TTazuClickForm::UpdateDwellWatch() {
+  // Only steady rest needs the pointer's every motion: without it nothing
+  // wakes while the pointer moves about.
+  Backend().WantPointerMotion(SteadyRest->Checked());
   // Without motion events a rest is seen by sampling, and only while one may
   // be running: nothing wakes while the pointer rests after an action.
   MotionTimer->SetEnabled(SteadyRest->Checked() && !Backend().ReportsPointerMotion() &&

@@ -39,6 +39,10 @@ public:
   // True where every motion of the pointer anywhere on the desktop reaches
   // TApplication::PointerMoved as it happens, so that nothing needs to poll.
   virtual bool ReportsPointerMotion() { return false; }
+  // Whether anything needs the pointer's motion now: a backend that would
+  // wake at every motion otherwise listens only while it is wanted. Cheap to
+  // call with an unchanged value.
+  virtual void WantPointerMotion(bool Wanted) { (void)Wanted; }
 
   // True where the window manager itself asks the form's hit test (on pointer
   // motion, button events and window lookups) and moves the form on HTCAPTION;

@@ -3,8 +3,12 @@
 // start, CPU time and wake-ups over a rest, and the delay from the countdown's
 // deadline to the click's arrival at a target window; then, with steady rest
 // and the countdown view both on, CPU and wake-ups over a rest, and during
-// countdowns with the view shown, beside the same countdowns without them.
+// countdowns with the view shown, beside the same countdowns without them;
+// last, with steady rest alone and a 1-s dwell, the delay from a dwell after
+// the pointer's last motion to the click's arrival: after a jump, after a
+// glide, and after a warp (no motion event: found at the program's next wake).
 // Usage: tazu-bench-linux [--starts N] [--rest SECONDS] [--clicks N] [--countdowns N]
+//                         [--rests N]
 #include "Version.h"
 #include "XSession.h"
 
@@ -13,6 +17,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -68,7 +73,8 @@ double Median(std::vector<double> V) {
                         : (V[V.size() / 2 - 1] + V[V.size() / 2]) / 2;
 }
 
-void WriteSettings(e2e::TXSession& S, int Timer = 5, bool Options = false) {
+void WriteSettings(e2e::TXSession& S, int Timer = 5, bool Options = false,
+                   bool SteadyAlone = false) {
   std::filesystem::create_directories(S.ConfigHome() + "/Tazu");
   auto Section = [](const char* Name, const std::string& Line) {
     return "[" + profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
@@ -78,6 +84,7 @@ void WriteSettings(e2e::TXSession& S, int Timer = 5, bool Options = false) {
       << Section("起動時の縦座標", "YPOS=40") << Section("起動時の横座標", "XPOS=40")
       << Section("拡大表示", "ON=0");
   if (Options) Out << Section("カウントダウン表示", "ON=1") << Section("静止判定", "ON=1");
+  if (SteadyAlone) Out << Section("静止判定", "ON=1");
 }
 
 // Starts the program and waits for its window's MapNotify; milliseconds taken.
@@ -109,6 +116,22 @@ double StartToMapped(e2e::TXSession& S, pid_t& Pid, const std::vector<std::strin
 std::pair<double, double> Measure(pid_t Pid, double Seconds) {
   const TUsage Before = Usage(Pid);
   std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
+  const TUsage After = Usage(Pid);
+  return {100.0 * (After.CpuSeconds - Before.CpuSeconds) / Seconds,
+          double(After.Voluntary - Before.Voluntary) / Seconds};
+}
+
+// CPU share and wake-ups a second while the pointer goes round a circle,
+// moved through XTest (a device's motion) 100 times a second.
+std::pair<double, double> Moving(e2e::TXSession& S, pid_t Pid, double Seconds) {
+  const TUsage Before = Usage(Pid);
+  const auto End = Clock::now() + std::chrono::duration<double>(Seconds);
+  for (int Step = 0; Clock::now() < End; ++Step) {
+    const double Angle = Step * 2 * 3.14159265358979 / 100;
+    S.Warp(640 + static_cast<int>(150 * std::cos(Angle)),
+           512 + static_cast<int>(150 * std::sin(Angle)));
+    std::this_thread::sleep_for(10ms);
+  }
   const TUsage After = Usage(Pid);
   return {100.0 * (After.CpuSeconds - Before.CpuSeconds) / Seconds,
           double(After.Voluntary - Before.Voluntary) / Seconds};
@@ -163,15 +186,70 @@ long long Field(const std::string& Line, const std::string& Key) {
   return At == std::string::npos ? -1 : std::stoll(Line.substr(At + Key.size()));
 }
 
+// CLOCK_MONOTONIC microseconds, as the target stamps its lines.
+long long NowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+enum class TRestKind { Jump, Glide, Warp };
+
+// Steady rest's clicks: the pointer moves (through XTest, as a device's
+// motion, or warped by xdotool) and rests; milliseconds from a dwell after
+// the last motion to the press's arrival at the target, one a run.
+std::vector<double> RestDelays(e2e::TXSession& S, TRestKind Kind, int Runs, int DwellMs) {
+  const std::string TargetLog = S.Folder() + "/target.log";
+  auto Presses = [&] {
+    std::vector<long long> Out;
+    for (const auto& L : e2e::ReadLines(TargetLog))
+      if (L.starts_with("press")) Out.push_back(Field(L, "t="));
+    return Out;
+  };
+  std::vector<double> Delays;
+  for (int I = 0; I < Runs; ++I) {
+    const std::size_t Seen = Presses().size();
+    // Warps rest apart from where the other kinds left the pointer.
+    const int Shift = Kind == TRestKind::Warp ? 50 : 0;
+    const int X = I % 2 ? 900 - Shift : 400 + Shift, Y = I % 2 ? 700 - Shift : 300 + Shift;
+    long long Rested = 0;
+    if (Kind == TRestKind::Warp) {
+      S.Xdo({"mousemove", "--sync", std::to_string(X), std::to_string(Y)});
+      Rested = NowUs();
+    } else {
+      const int Steps = Kind == TRestKind::Glide ? 5 : 1;
+      for (int Step = 0; Step < Steps; ++Step) {
+        if (Step > 0) std::this_thread::sleep_for(50ms);
+        S.Warp(X + 40 * (Step - Steps + 1), Y);
+        Rested = NowUs();
+      }
+    }
+    if (!e2e::WaitFor([&] { return Presses().size() > Seen; }, 5s)) continue;
+    Delays.push_back((Presses().back() - Rested) / 1000.0 - DwellMs);
+    std::this_thread::sleep_for(300ms); // the release, 100 ms after the press
+  }
+  return Delays;
+}
+
+void PrintDelays(const char* Name, const std::vector<double>& Delays) {
+  if (Delays.empty()) {
+    std::printf("  %-24s no click\n", Name);
+    return;
+  }
+  std::printf("  %-24s median %.1f ms, min %.1f ms, max %.1f ms (%zu runs)\n", Name, Median(Delays),
+              *std::min_element(Delays.begin(), Delays.end()),
+              *std::max_element(Delays.begin(), Delays.end()), Delays.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  int Starts = 5, Rest = 60, Clicks = 20, CountdownRuns = 5;
+  int Starts = 5, Rest = 60, Clicks = 20, CountdownRuns = 5, Rests = 9;
   for (int I = 1; I + 1 < argc; I += 2) {
     if (!std::strcmp(argv[I], "--starts")) Starts = std::atoi(argv[I + 1]);
     if (!std::strcmp(argv[I], "--rest")) Rest = std::atoi(argv[I + 1]);
     if (!std::strcmp(argv[I], "--clicks")) Clicks = std::atoi(argv[I + 1]);
     if (!std::strcmp(argv[I], "--countdowns")) CountdownRuns = std::atoi(argv[I + 1]);
+    if (!std::strcmp(argv[I], "--rests")) Rests = std::atoi(argv[I + 1]);
   }
   e2e::TXSession S;
   WriteSettings(S);
@@ -234,6 +312,7 @@ int main(int argc, char** argv) {
   Pid = S.Start({TAZUCLICK}, "tazuclick-plain.log");
   std::this_thread::sleep_for(2s);
   const TCountdownFigures Plain = Countdowns(S, Pid, CountdownRuns, false);
+  const auto [PlainMovingCpu, PlainMovingWakeups] = Moving(S, Pid, 5);
   S.Stop(Pid);
   WriteSettings(S, 90, true);
   S.Warp(900, 700);
@@ -241,6 +320,16 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(2s);
   const auto [OptionsCpu, OptionsWakeups] = Measure(Pid, Rest);
   const TCountdownFigures Ring = Countdowns(S, Pid, CountdownRuns, true);
+  S.Stop(Pid);
+  WriteSettings(S, 10, false, true);
+  S.Warp(900, 700);
+  Pid = S.Start({TAZUCLICK}, "tazuclick-steady.log");
+  std::this_thread::sleep_for(2s);
+  const std::vector<double> Jumps = RestDelays(S, TRestKind::Jump, Rests, 1000);
+  const std::vector<double> Glides = RestDelays(S, TRestKind::Glide, Rests, 1000);
+  const std::vector<double> Warps = RestDelays(S, TRestKind::Warp, Rests, 1000);
+  const auto [ClickedCpu, ClickedWakeups] = Measure(Pid, Rest / 3.0);
+  const auto [SteadyMovingCpu, SteadyMovingWakeups] = Moving(S, Pid, 5);
 
   std::printf("Linux program under Xvfb (release build), %d starts, %d s rest, %zu clicks\n",
               Starts, Rest, Delays.size());
@@ -267,6 +356,15 @@ int main(int argc, char** argv) {
               Ring.Cpu, Plain.Cpu, Ring.Runs, Plain.Runs);
   std::printf("  wake-ups in a countdown  %.1f /s with the view shown, %.1f /s with both off\n",
               Ring.Wakeups, Plain.Wakeups);
+  std::printf("Steady rest alone, 1-s dwell: click after a dwell of rest\n");
+  PrintDelays("after a jump", Jumps);
+  PrintDelays("after a glide", Glides);
+  PrintDelays("after a warp (xdotool)", Warps);
+  std::printf("  at rest after a click    %.3f %% of one core, %.2f wake-ups/s\n", ClickedCpu,
+              ClickedWakeups);
+  std::printf("  while the pointer moves  %.3f %%, %.1f wake-ups/s (both options off: %.3f %%, "
+              "%.1f /s; 100 moves a second)\n",
+              SteadyMovingCpu, SteadyMovingWakeups, PlainMovingCpu, PlainMovingWakeups);
   S.Stop(Pid);
   return 0;
 }

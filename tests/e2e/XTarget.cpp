@@ -8,9 +8,18 @@
 //   focusin / focusout     normal focus changes (grabs are not focus changes)
 // With --time, button and key lines end in " t=" and the CLOCK_MONOTONIC
 // microsecond of their arrival.
-// Usage: tazu-xtarget LOG X Y WIDTH HEIGHT [--time]
+// With --motion, the pointer's motion over the window is written too, and so
+// is every motion and button press of the master pointer wherever it is, even
+// under another client's grab (XInput 2 raw events on the root window); those
+// lines and the button lines end in " s=" and the X server's time of the
+// event, in milliseconds:
+//   motion X Y             the pointer moved over the window, root coordinates
+//   rawmotion              the pointer moved (raw events carry no position)
+//   rawpress B             button B pressed
+// Usage: tazu-xtarget LOG X Y WIDTH HEIGHT [--time] [--motion]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +36,35 @@ std::string Stamp(bool Timed) {
   return " t=" + std::to_string(static_cast<long long>(T.tv_sec) * 1000000 + T.tv_nsec / 1000);
 }
 
+std::string ServerTime(bool Motion, Time At) {
+  return Motion ? " s=" + std::to_string(static_cast<unsigned long>(At)) : std::string();
+}
+
+// Raw motion and presses of the master pointer, on the root window; -1 without XInput 2.1.
+int SelectRawEvents(Display* Dpy) {
+  int Opcode = 0, Event = 0, Error = 0, Major = 2, Minor = 2;
+  if (!XQueryExtension(Dpy, "XInputExtension", &Opcode, &Event, &Error) ||
+      XIQueryVersion(Dpy, &Major, &Minor) != Success || (Major == 2 && Minor < 1))
+    return -1;
+  unsigned char Bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(Bits, XI_RawMotion);
+  XISetMask(Bits, XI_RawButtonPress);
+  XIEventMask Mask{XIAllMasterDevices, sizeof Bits, Bits};
+  XISelectEvents(Dpy, DefaultRootWindow(Dpy), &Mask, 1);
+  return Opcode;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  const bool Timed = argc == 7 && std::strcmp(argv[6], "--time") == 0;
-  if (argc != 6 && !Timed) {
-    std::fprintf(stderr, "usage: tazu-xtarget LOG X Y WIDTH HEIGHT [--time]\n");
+  bool Timed = false, Motion = false, Known = argc >= 6;
+  for (int I = 6; I < argc; ++I) {
+    Timed |= std::strcmp(argv[I], "--time") == 0;
+    Motion |= std::strcmp(argv[I], "--motion") == 0;
+    Known &= std::strcmp(argv[I], "--time") == 0 || std::strcmp(argv[I], "--motion") == 0;
+  }
+  if (!Known) {
+    std::fprintf(stderr, "usage: tazu-xtarget LOG X Y WIDTH HEIGHT [--time] [--motion]\n");
     return 2;
   }
   std::FILE* Log = std::fopen(argv[1], "w");
@@ -50,7 +82,10 @@ int main(int argc, char** argv) {
   XSetWMNormalHints(Dpy, Win, &Hints);
   XSelectInput(Dpy, Win,
                ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
-                   FocusChangeMask | StructureNotifyMask | ExposureMask);
+                   FocusChangeMask | StructureNotifyMask | ExposureMask |
+                   (Motion ? PointerMotionMask : NoEventMask));
+  const int RawOpcode = Motion ? SelectRawEvents(Dpy) : -1;
+  if (Motion && RawOpcode < 0) return 1;
   // Under a window manager the window is mapped before its frame: focusing it
   // then fails, which must not end the target.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -66,8 +101,24 @@ int main(int argc, char** argv) {
       break;
     case ButtonPress:
     case ButtonRelease:
-      std::fprintf(Log, "%s %u %d %d%s\n", E.type == ButtonPress ? "press" : "release",
-                   E.xbutton.button, E.xbutton.x_root, E.xbutton.y_root, Stamp(Timed).c_str());
+      std::fprintf(Log, "%s %u %d %d%s%s\n", E.type == ButtonPress ? "press" : "release",
+                   E.xbutton.button, E.xbutton.x_root, E.xbutton.y_root,
+                   ServerTime(Motion, E.xbutton.time).c_str(), Stamp(Timed).c_str());
+      break;
+    case MotionNotify:
+      if (!Ready) break; // the ready line comes first
+      std::fprintf(Log, "motion %d %d%s\n", E.xmotion.x_root, E.xmotion.y_root,
+                   ServerTime(Motion, E.xmotion.time).c_str());
+      break;
+    case GenericEvent:
+      if (Ready && E.xcookie.extension == RawOpcode && XGetEventData(Dpy, &E.xcookie)) {
+        const auto* Raw = static_cast<const XIRawEvent*>(E.xcookie.data);
+        if (Raw->evtype == XI_RawMotion)
+          std::fprintf(Log, "rawmotion%s\n", ServerTime(Motion, Raw->time).c_str());
+        else if (Raw->evtype == XI_RawButtonPress)
+          std::fprintf(Log, "rawpress %d%s\n", Raw->detail, ServerTime(Motion, Raw->time).c_str());
+        XFreeEventData(Dpy, &E.xcookie);
+      }
       break;
     case KeyPress:
     case KeyRelease: {

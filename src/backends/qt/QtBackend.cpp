@@ -79,10 +79,11 @@ void TQtBackend::TImpl::WakeUp() {
 }
 
 void TQtBackend::TImpl::AboutToBlock() {
+  const bool Quiet = (ViewEvents || MotionEvents) && !OtherEvents;
+  if (!Quiet) MotionUnreported();
   if (!App || Modal > 0) return; // modal loops do no idle processing
-  const bool ViewOnly = ViewEvents && !OtherEvents;
-  ViewEvents = OtherEvents = false;
-  if (!App->Terminated() && !ViewOnly) Guarded([this] { App->Idle(); });
+  ViewEvents = OtherEvents = MotionEvents = false;
+  if (!App->Terminated() && !Quiet) Guarded([this] { App->Idle(); });
   if (App->Terminated()) QCoreApplication::exit(0);
 }
 
@@ -90,6 +91,8 @@ bool TEventWatch::eventFilter(QObject* Watched, QEvent* Event) {
   (void)Event;
   if (FImpl.Indicator && FImpl.Indicator->Owns(Watched))
     FImpl.ViewEvents = true;
+  else if (Watched == FImpl.MotionWatch.get() || Watched == &FImpl.MotionAgain)
+    FImpl.MotionEvents = true;
   else
     FImpl.OtherEvents = true;
   return false;

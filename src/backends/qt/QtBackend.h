@@ -3,6 +3,9 @@
 //  - xcb whatever QT_QPA_PLATFORM asks (the variable is given back once Qt has started)
 //  - the clock; the loop: the idle step when Qt would block, one precise timer for the next
 //    deadline, input handed to TApplication (hit tests, the move)
+//  - pointer motion anywhere on the desktop handed to TApplication as the X11 desktop reads
+//    it, with no idle step for it; a pointer that another client warped (no motion event),
+//    at the loop's next turn; without the desktop's motion, ReportsPointerMotion false
 //  - per form, a frameless, always-on-top tool window that never takes the focus; the
 //    panels' bevels, faces and captions; tooltips from Hint
 //  - the popup menu (QMenu) and message boxes (QMessageBox)
@@ -27,6 +30,10 @@
 
 class QApplication;
 
+namespace backends::x11 {
+class TX11Desktop;
+}
+
 namespace backends::qt {
 
 using platform::TDesktop;
@@ -50,6 +57,11 @@ public:
   double DisplayScale() override;
   void RunLoop(ui::TApplication& App) override;
   void TimersChanged() override;
+  // Hands the desktop's pointer motion to the application from now on; the
+  // desktop must outlive the loop.
+  void WatchPointerMotion(x11::TX11Desktop& Desktop);
+  bool ReportsPointerMotion() override;
+  void WantPointerMotion(bool Wanted) override;
   void ControlChanged(ui::TControl& Control) override;
   void ControlDestroyed(ui::TControl& Control) override;
   std::uintptr_t WindowHandle(ui::TControl& Control) override;

@@ -65,6 +65,10 @@ struct TQtBackend::TImpl {
   // each one's hit test would save the settings, 30 times a second.
   bool ViewEvents = false;
   bool OtherEvents = false;
+  // Nor does one that only read pointer motion, which reaches the application
+  // by PointerMoved: an idle step for each batch, at the mouse's rate, would
+  // cost more than the sampling that the motion replaces.
+  bool MotionEvents = false;
   TEventWatch Watch{*this};
 
   x11::TKeepAbove KeepAbove;
@@ -72,6 +76,15 @@ struct TQtBackend::TImpl {
   QTimer KeepAboveRetry;
   std::unique_ptr<QSocketNotifier> SessionEndWatch;
   struct sigaction Previous[std::size(SessionEndSignals)] = {};
+
+  // The desktop's pointer motion, from WatchPointerMotion on.
+  x11::TX11Desktop* Motion = nullptr;
+  std::unique_ptr<QSocketNotifier> MotionWatch;
+  bool MotionWanted = true; // as selected at first
+  QTimer MotionAgain;
+  void DispatchMotion();
+  void MotionUnreported();
+  void PointerMoved(TPoint P);
 
   TWakeLog WakeLog;
 

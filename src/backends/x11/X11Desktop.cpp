@@ -4,6 +4,7 @@
 #include "backends/posix/Locations.h"
 #include "backends/posix/Paths.h"
 #include "backends/posix/Sound.h"
+#include "backends/x11/PointerMotion.h"
 #include "backends/x11/XWayland.h"
 #include "profile/ProfileFile.h"
 #include "profile/ShiftJis.h"
@@ -98,6 +99,16 @@ struct TX11Desktop::TImpl {
   posix::TSoundPlayer Sound;
   TPoint Pointer;
   std::optional<std::chrono::steady_clock::time_point> PointerAt;
+  TPointerMotion Motion;
+  int MotionFd = -2; // -2: not asked for yet
+  std::optional<TPoint> Reported;
+
+  // Where the pointer moved since the last report, if it did.
+  std::optional<TPoint> Report(TPoint P) {
+    if (Reported == P) return std::nullopt;
+    Reported = P;
+    return P;
+  }
 };
 
 TX11Desktop::TX11Desktop() : F(new TImpl) {
@@ -142,6 +153,48 @@ TPoint TX11Desktop::GetCursorPos() {
   F->Pointer = {RootX, RootY};
   F->PointerAt = Now;
   return F->Pointer;
+}
+
+int TX11Desktop::PointerMotionFd() {
+  if (F->MotionFd == -2) {
+    std::string Why;
+    F->MotionFd = F->Motion.Start(Why);
+    if (F->MotionFd < 0) {
+      std::fprintf(stderr,
+                   "tazuclick: no pointer motion events from X (%s): sampling the pointer while "
+                   "a rest may run\n",
+                   Why.c_str());
+      std::fflush(stderr);
+    } else {
+      F->Reported = GetCursorPos();
+    }
+  }
+  return F->Motion.Lost() ? -1 : F->MotionFd;
+}
+
+std::optional<TPoint> TX11Desktop::DispatchPointerMotion() {
+  const std::optional<TPoint> P = F->Motion.Dispatch();
+  if (!P) return std::nullopt;
+  // As fresh as an answer of GetCursorPos.
+  F->Pointer = *P;
+  F->PointerAt = std::chrono::steady_clock::now();
+  return F->Report(*P);
+}
+
+bool TX11Desktop::PointerMotionQueued() {
+  return F->Motion.Queued();
+}
+
+void TX11Desktop::WantPointerMotion(bool Wanted) {
+  if (F->MotionFd < 0 || F->Lost) return;
+  F->Motion.Want(Wanted);
+  // What moved while nobody listened is news to nobody.
+  if (Wanted) F->Reported = GetCursorPos();
+}
+
+std::optional<TPoint> TX11Desktop::PointerMovedUnreported() {
+  if (F->MotionFd < 0 || F->Lost) return std::nullopt;
+  return F->Report(GetCursorPos());
 }
 
 void TX11Desktop::MouseEvent(std::uint32_t Flags, std::int32_t, std::int32_t, std::uint32_t,

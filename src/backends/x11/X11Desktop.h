@@ -2,6 +2,9 @@
 //  - the desktop services on X11, on an Xlib connection of its own (the toolkit keeps its own)
 //  - the pointer's position (XQueryPointer; one answer serves the calls within 2 ms) and
 //    the left and right buttons' state
+//  - pointer motion as it happens, for the toolkit's loop to watch: XInput 2 raw motion on a
+//    connection of its own, under any grab too (PointerMotion.h); without it, a line on
+//    standard error
 //  - injected left and right buttons and Alt_L (XTest), in the server before the call returns
 //  - the input focus as the foreground window
 //  - the monitors: RandR monitors read live at each call, the primary first, else the screen
@@ -16,6 +19,8 @@
 //  - a lost connection raised as SIGHUP, so that the session ends on its one shutdown path
 // What it does not:
 //  - move the pointer: an injected button lands where the pointer is
+//  - tell of a pointer warped by another client as it happens (XWarpPointer makes no raw
+//    motion): the loop finds it the next time it asks
 //  - inject keys other than Alt
 //  - convert the "ANSI" strings of paths: they stay in the file system's own bytes, as on
 //    the simulated desktop
@@ -27,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace backends::x11 {
@@ -66,6 +72,20 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
+
+  // Pointer motion: the descriptor to watch, else -1 where X reports none
+  // (said once on standard error) or the connection was lost.
+  int PointerMotionFd();
+  // Reads what arrived on it: the pointer's position when it moved since the
+  // last answer.
+  std::optional<TPoint> DispatchPointerMotion();
+  // Events that the descriptor will not tell of wait: dispatch again soon.
+  bool PointerMotionQueued();
+  // Asks the pointer, as GetCursorPos does: its position when it moved since
+  // the last answer unreported, as after a warp.
+  std::optional<TPoint> PointerMovedUnreported();
+  // Selects the motion while wanted only.
+  void WantPointerMotion(bool Wanted);
 
 private:
   struct TImpl;
