@@ -47,26 +47,6 @@ protected:
     return W && S->Geometry(W).Height > 60 ? W : 0;
   }
 
-  // Opens the menu as a dwell user does: a rest on 右 selects the right click,
-  // a rest on the toolbar's background then gives it there.
-  void OpenMenuByDwell() {
-    ASSERT_NO_FATAL_FAILURE(Select(168));
-    MoveTo(CX(8), CY(10));
-    ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 1; }, 15s))
-        << "no menu by dwell: " << S->MenusShown() << " menus, "
-        << S->Output({"import", "-window", "root", S->Folder() + "/nomenu.png"});
-  }
-
-  // Rests on the Row-th of the menu's eleven rows, all of one height, until
-  // the dwell click there has chosen it.
-  void ChooseByDwell(int Row) {
-    const auto Menus = S->Menus();
-    ASSERT_EQ(Menus.size(), 1u);
-    const e2e::TGeometry M = Menus.front();
-    MoveTo(M.X + M.Width / 2, M.Y + M.Height * (2 * Row + 1) / 22);
-    ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 0; }, 15s)) << "row " << Row;
-  }
-
   bool Off() { return ClientPixel(200, 2) == Red; }
 };
 

@@ -188,14 +188,12 @@ TEST_F(LinuxRestMotion, ClicksTheSpotAgainAfterAQuickExcursion) {
   ExpectADwellAfterTheLastMotion(First, Second, "motion", "600 500");
 }
 
-// Our popup menu grabs the pointer, and the target sees none of its motion
-// then: its raw events tell when the pointer last moved and when the button
-// went down. The click a dwell after the rest closes the menu.
+// Our popup menu, opened by dwell, grabs the pointer, and the target sees none
+// of its motion then: its raw events tell when the pointer last moved and when
+// the button went down. The click a dwell after the rest closes the menu.
 TEST_F(LinuxRestMotion, ClicksARestBesideOurOpenMenu) {
   ASSERT_NO_FATAL_FAILURE(StartWithMotionLog(false));
-  MoveTo(CX(8), CY(10));
-  S->Xdo({"click", "3"});
-  ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 1; }, 5s)) << "no menu";
+  ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
   const std::vector<e2e::TGeometry> Menus = S->Menus();
   ASSERT_EQ(Menus.size(), 1u);
   const e2e::TGeometry M = Menus.front(), T = S->Geometry(Toolbar);

@@ -164,6 +164,24 @@ protected:
         << "the button at column " << Column << " was not selected";
   }
 
+  // Opens the menu as a dwell user does: a rest on 右 selects the right click,
+  // a rest on the toolbar's background then gives it there.
+  void OpenMenuByDwell() {
+    ASSERT_NO_FATAL_FAILURE(Select(168));
+    MoveTo(CX(8), CY(10));
+    ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 1; }, 15s)) << "no menu by dwell";
+  }
+
+  // Rests on the Row-th of the menu's eleven rows, all of one height, until
+  // the dwell click there has chosen it.
+  void ChooseByDwell(int Row) {
+    const auto Menus = S->Menus();
+    ASSERT_EQ(Menus.size(), 1u);
+    const TGeometry M = Menus.front();
+    MoveTo(M.X + M.Width / 2, M.Y + M.Height * (2 * Row + 1) / 22);
+    ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 0; }, 15s)) << "row " << Row;
+  }
+
   std::string Settings() { return profile::AnsiToUtf8(ReadFile(S->SettingsPath())); }
 
   // Waits until the toolbar's window is at X, Y on the screen.

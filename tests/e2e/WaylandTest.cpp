@@ -105,8 +105,8 @@ class QtPlatformVariable : public e2e::TToolbarTest,
                            public ::testing::WithParamInterface<TPlatformCase> {};
 
 // Qt runs on X11 whatever the session asks its Qt programs for, and what the
-// program opens (the help, through xdg-open) gets the session's value. Under
-// Xvfb, where the menu takes our keys.
+// program opens (the help, chosen by dwell, through xdg-open) gets the
+// session's value. Under Xvfb.
 TEST_P(QtPlatformVariable, IsHandedOnToWhatTheProgramOpens) {
   const std::string Bin = S->Folder() + "/bin";
   const std::string Opened = S->Folder() + "/opened.log";
@@ -119,10 +119,8 @@ TEST_P(QtPlatformVariable, IsHandedOnToWhatTheProgramOpens) {
   ASSERT_NO_FATAL_FAILURE(StartToolbar(
       {"PATH=" + Bin + ":" + (Path ? Path : "/usr/bin:/bin"),
        GetParam().Platform ? "QT_QPA_PLATFORM=" + *GetParam().Platform : "QT_QPA_PLATFORM"}));
-  MoveTo(CX(10), CY(10));
-  S->Xdo({"click", "3"});
-  ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 1; }, 10s)) << "no menu";
-  S->Xdo({"key", "h"}); // ヘルプ(&H)
+  ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(8)); // ヘルプ(&H)
   ASSERT_TRUE(WaitFor([&] { return !e2e::ReadLines(Opened).empty(); }, 10s)) << "nothing opened";
   EXPECT_EQ(e2e::ReadLines(Opened),
             std::vector<std::string>{GetParam().Platform.value_or("unset")});
