@@ -389,20 +389,20 @@ void TTazuClickForm::PlayActionSound() {
 }
 
 void TTazuClickForm::IntervalTimerTimer(TObject*) {
-  bool Chased = false;
   ClickState.ClickPos = Desktop().GetCursorPos();
   // With steady rest the rest's own end acts, never a tick of the countdown,
   // which still clamps.
-  if (!SteadyRest->Checked() && ClickState.ClickPos.x == ClickState.ProbePos.x &&
-      ClickState.ClickPos.y == ClickState.ProbePos.y && ClickState.ClickArmed && ClickingOn())
-    PerformAction(Chased);
+  const bool Chased = !SteadyRest->Checked() && ClickState.ClickPos.x == ClickState.ProbePos.x &&
+                      ClickState.ClickPos.y == ClickState.ProbePos.y && ClickState.ClickArmed &&
+                      ClickingOn() && PerformAction();
   ClampToScreen();
   LiftAfterChase(Chased);
   UpdateDwellWatch();
 }
 
-void TTazuClickForm::PerformAction(bool& Chased) {
+bool TTazuClickForm::PerformAction() {
   auto& D = Desktop();
+  bool Chased = false;
   HideIndicator(); // full now: the click is its end
   switch (ClickState.ClickMode) {
   case ckSingle:
@@ -474,6 +474,7 @@ void TTazuClickForm::PerformAction(bool& Chased) {
   IntervalTimer->SetEnabled(false);
   FActionSpot = ClickState.ClickPos;
   FMovedAway = false;
+  return Chased;
 }
 
 void TTazuClickForm::LiftAfterChase(bool Chased) {
@@ -516,9 +517,8 @@ void TTazuClickForm::RestComplete() {
   // Sampled rather than reported motion may have missed a move.
   if (!TSteadyRest::Near(P, FSteady.Spot())) return PointerMoved(P);
   if (!ClickState.ClickArmed || !ClickingOn()) return;
-  bool Chased = false;
   ClickState.ClickPos = P;
-  PerformAction(Chased);
+  const bool Chased = PerformAction();
   ClampToScreen();
   LiftAfterChase(Chased);
 }
@@ -544,11 +544,11 @@ void TTazuClickForm::ApplicationIdle(TObject*) {
   UpdateDwellWatch();
 }
 
-bool TTazuClickForm::ClickCanCome() const {
+bool TTazuClickForm::ClickMayAct() const {
   // On a button the button decides (the last idle step's lookup tells).
   const TControl* Under = Application ? Application->MouseControl() : nullptr;
-  return IntervalTimer->Enabled() && IntervalTimer->Interval() != 0 && ClickState.ClickArmed &&
-         ClickingOn() && !(Under && Under != this);
+  return IntervalTimer->Interval() != 0 && ClickState.ClickArmed && ClickingOn() &&
+         !(Under && Under != this);
 }
 
 bool TTazuClickForm::ClickingOn() const {
@@ -556,9 +556,6 @@ bool TTazuClickForm::ClickingOn() const {
 }
 
 void TTazuClickForm::UpdateDwellWatch() {
-  // Only steady rest needs the pointer's every motion: without it nothing
-  // wakes while the pointer moves about.
-  Backend().WantPointerMotion(SteadyRest->Checked());
   // Without motion events a rest is seen by sampling, and only while one may
   // be running: nothing wakes while the pointer rests after an action.
   MotionTimer->SetEnabled(SteadyRest->Checked() && !Backend().ReportsPointerMotion() &&
@@ -566,12 +563,9 @@ void TTazuClickForm::UpdateDwellWatch() {
   std::optional<TCountdown> Wanted;
   if (CountdownView->Checked() && SteadyRest->Checked()) {
     // From the start of the rest to its click.
-    const TControl* Under = Application ? Application->MouseControl() : nullptr;
-    if (RestMayRun() && ClickState.ClickArmed && ClickingOn() && !(Under && Under != this) &&
-        IntervalTimer->Interval() != 0 &&
-        Backend().Now() - FSteady.Since() >= TSteadyRest::StillFor)
+    if (RestMayRun() && ClickMayAct() && Backend().Now() - FSteady.Since() >= TSteadyRest::StillFor)
       Wanted = TCountdown{FSteady.Since(), FSteady.Since() + IntervalTimer->Interval()};
-  } else if (CountdownView->Checked() && ClickCanCome()) {
+  } else if (CountdownView->Checked() && IntervalTimer->Enabled() && ClickMayAct()) {
     if (const auto Due = IntervalTimer->NextDue())
       Wanted = TCountdown{*Due - IntervalTimer->Interval(), *Due};
   }
@@ -864,6 +858,9 @@ void TTazuClickForm::CountdownViewClick(TObject*) {
 
 void TTazuClickForm::SteadyRestClick(TObject*) {
   SteadyRest->SetChecked(!SteadyRest->Checked());
+  // Only steady rest needs the pointer's every motion: without it nothing
+  // wakes while the pointer moves about.
+  Backend().WantPointerMotion(SteadyRest->Checked());
   FSteady.Clear();
   SteadyTimer->SetEnabled(false);
   if (SteadyRest->Checked()) {
@@ -1000,6 +997,7 @@ void TTazuClickForm::LoadSettings() {
   ApplyDisplaySize(Hyouji->Checked());
   CountdownView->SetChecked(S.Countdown);
   SteadyRest->SetChecked(S.Steady);
+  Backend().WantPointerMotion(S.Steady);
 
   IdouHanteiTimer->SetEnabled(S.On);
   ON->SetChecked(S.On);

@@ -235,16 +235,16 @@ private:
   // Runs one load's or save's write of the file at FileName, noting its end;
   // any failure leaves as EIniFileException.
   void WriteSettingsReported(const std::string& FileName, const std::function<void()>& Write);
-  // Whether a click at the countdown's next tick is still possible, leaving the
-  // steadiness aside: the countdown runs, clicking is on, armed, and the
-  // pointer is off the toolbar's buttons.
-  bool ClickCanCome() const;
+  // Whether a dwell's action may happen now, whenever its time comes: a dwell
+  // time that ticks, clicking on, armed, and the pointer off the toolbar's
+  // buttons.
+  bool ClickMayAct() const;
   // Clicking is on, or the box shown while the toolbar starts waits for a dwell.
   bool ClickingOn() const;
   // The action of ClickMode at ClickPos, its sound, the chase and the clamp:
   // what a countdown tick or a steady rest's end does when its gate passes.
-  // Chased is set when the chase moved the toolbar.
-  void PerformAction(bool& Chased);
+  // True when the chase moved the toolbar.
+  bool PerformAction();
   // The chase may have put the toolbar under the pointer: lift it.
   void LiftAfterChase(bool Chased);
   // Steady rest's click, at the end of a whole dwell at rest, when the

@@ -281,12 +281,6 @@ bool IsAbsolutePath(const std::string& Path) {
 
 TFileText TProfileFile::Read(const std::string& FileName) {
   if (!IsAbsolutePath(FileName)) return {TFileState::Missing, nullptr};
-  // Read nothing through it either: its text would be saved over whatever it
-  // names now. The file stays unread, so no save replaces it.
-  if (!LinksTrusted(FileName)) {
-    Refuse(TRefusal::LinkNotTrusted, FileName);
-    return {TFileState::Failed, nullptr};
-  }
   struct stat St {};
   if (::stat(FileName.c_str(), &St) != 0) {
     const bool Absent = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
@@ -300,6 +294,13 @@ TFileText TProfileFile::Read(const std::string& FileName) {
     return {TFileState::TooLarge, nullptr};
   }
   if (FText && FName == FileName && StampOf(St) == FStamp) return {TFileState::Read, FText};
+  // Read nothing through another user's link either: its text would be saved
+  // over whatever it names now. The file stays unread, so no save replaces
+  // it. (The text already held is the same file's, whatever link leads there.)
+  if (!LinksTrusted(FileName)) {
+    Refuse(TRefusal::LinkNotTrusted, FileName);
+    return {TFileState::Failed, nullptr};
+  }
 
   // Not blocking either: the name may have become a pipe since.
   TFd Fd(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

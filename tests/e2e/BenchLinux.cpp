@@ -192,19 +192,21 @@ long long NowUs() {
       .count();
 }
 
+// The times ("t=") of the presses the target logged so far.
+std::vector<long long> PressTimes(e2e::TXSession& S) {
+  std::vector<long long> Out;
+  for (const auto& L : e2e::ReadLines(S.Folder() + "/target.log"))
+    if (L.starts_with("press")) Out.push_back(Field(L, "t="));
+  return Out;
+}
+
 enum class TRestKind { Jump, Glide, Warp };
 
 // Steady rest's clicks: the pointer moves (through XTest, as a device's
 // motion, or warped by xdotool) and rests; milliseconds from a dwell after
 // the last motion to the press's arrival at the target, one a run.
 std::vector<double> RestDelays(e2e::TXSession& S, TRestKind Kind, int Runs, int DwellMs) {
-  const std::string TargetLog = S.Folder() + "/target.log";
-  auto Presses = [&] {
-    std::vector<long long> Out;
-    for (const auto& L : e2e::ReadLines(TargetLog))
-      if (L.starts_with("press")) Out.push_back(Field(L, "t="));
-    return Out;
-  };
+  const auto Presses = [&] { return PressTimes(S); };
   std::vector<double> Delays;
   for (int I = 0; I < Runs; ++I) {
     const std::size_t Seen = Presses().size();
@@ -279,13 +281,7 @@ int main(int argc, char** argv) {
   const double Involuntary = double(After.Involuntary - Before.Involuntary) / Rest;
 
   std::vector<double> Delays;
-  const std::string TargetLog = S.Folder() + "/target.log";
-  auto Presses = [&] {
-    std::vector<long long> Out;
-    for (const auto& L : e2e::ReadLines(TargetLog))
-      if (L.starts_with("press")) Out.push_back(Field(L, "t="));
-    return Out;
-  };
+  const auto Presses = [&] { return PressTimes(S); };
   for (int I = 0; I < Clicks; ++I) {
     const std::size_t Seen = Presses().size();
     const int X = I % 2 ? 900 : 960, Y = I % 2 ? 700 : 740;
