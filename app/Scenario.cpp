@@ -10,6 +10,10 @@
 // `boxes-wait`, with which a message box stays open while the script goes on
 // until an injected left release presses its OK; and `xwayland`, with which the
 // desktop cannot tell where the toolbar is, as under XWayland.
+// Start at login: `menu Autostart`, listed in `dump` after Pause; the trace
+// lines `T autostart on` / `T autostart off`; and the setup commands
+// `autostart-entry` (the entry exists at start) and `autostart-refused REASON`
+// (making or removing the entry fails with REASON).
 #include "Scenario.h"
 
 #include "TazuClickMain.h"
@@ -63,10 +67,24 @@ public:
       : std::runtime_error("line " + std::to_string(Line) + ": " + What) {}
 };
 
-const std::set<std::string> SetupCommands = {
-    "screen",         "monitor",        "env",        "cwd",       "pointer",         "sound-ms",
-    "other-instance", "file",           "file-size",  "file-kind", "file-unreadable", "file-link",
-    "file-extra",     "file-no-memory", "boxes-wait", "xwayland"};
+const std::set<std::string> SetupCommands = {"screen",
+                                             "monitor",
+                                             "env",
+                                             "cwd",
+                                             "pointer",
+                                             "sound-ms",
+                                             "other-instance",
+                                             "file",
+                                             "file-size",
+                                             "file-kind",
+                                             "file-unreadable",
+                                             "file-link",
+                                             "file-extra",
+                                             "file-no-memory",
+                                             "boxes-wait",
+                                             "xwayland",
+                                             "autostart-entry",
+                                             "autostart-refused"};
 // The items the `menu` command chooses: every one but the submenus.
 bool IsMenuItem(const std::string& Name) {
   for (const core::TMenuEntry& E : core::TTazuClickForm::MenuTable())
@@ -137,8 +155,11 @@ std::vector<TCommand> Parse(std::istream& In) {
       Number(C, 0, false);
     } else if (C.Name == "other-instance" || C.Name == "close" || C.Name == "dump" ||
                C.Name == "end" || C.Name == "files" || C.Name == "file-unreadable" ||
-               C.Name == "boxes-wait" || C.Name == "xwayland") {
+               C.Name == "boxes-wait" || C.Name == "xwayland" || C.Name == "autostart-entry") {
       Want(0);
+    } else if (C.Name == "autostart-refused") {
+      if (C.Args.empty()) throw EMalformed(Line, "'autostart-refused' needs a reason");
+      C.Rest = Text.substr(Text.find(C.Args[0]));
     } else if (C.Name == "file") {
       // The rest of the line, spaces and all; "file" alone is an empty line.
       const std::size_t After = Text.find(C.Name) + C.Name.size();
@@ -341,6 +362,10 @@ private:
       Config.BoxesWait = true;
     } else if (C.Name == "xwayland") {
       Config.PositionUnknown = true;
+    } else if (C.Name == "autostart-entry") {
+      Config.AutostartEntry = true;
+    } else if (C.Name == "autostart-refused") {
+      Config.AutostartRefused = C.Rest;
     } else if (C.Name == "file-no-memory") {
       FNoMemoryFromRead = Number(C, 0, false);
     }

@@ -10,6 +10,8 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -119,6 +121,7 @@ const TMenuEntry MenuEntries[] = {
     {&TTazuClickForm::CountdownView, "CountdownView", "カウントダウン表示(&D)", nullptr, 16},
     {&TTazuClickForm::SteadyRest, "SteadyRest", "静止してからクリック(&R)", nullptr, 17},
     {&TTazuClickForm::Pause, "Pause", "クリックを止める(&P)", nullptr, 18},
+    {&TTazuClickForm::Autostart, "Autostart", "ログイン時に起動(&L)", nullptr, 19},
     {&TTazuClickForm::Web, "Web", WebCaption, nullptr, 0},
     {&TTazuClickForm::Help1, "Help1", "ヘルプ(&H)", nullptr, 0},
     {&TTazuClickForm::Exit1, "Exit1", "終了(&X)", nullptr, 0},
@@ -237,6 +240,7 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   CountdownView->OnClick = [this](TObject* S) { CountdownViewClick(S); };
   SteadyRest->OnClick = [this](TObject* S) { SteadyRestClick(S); };
   Pause->OnClick = [this](TObject* S) { PauseClick(S); };
+  Autostart->OnClick = [this](TObject* S) { AutostartClick(S); };
   Web->OnClick = [this](TObject* S) { WebClick(S); };
   Help1->OnClick = [this](TObject* S) { Help1Click(S); };
   ON->OnClick = [this](TObject* S) { ONClick(S); };
@@ -768,6 +772,7 @@ void TTazuClickForm::OnButtonClick(TObject*) {
 
 void TTazuClickForm::HelpPopup(TObject*) {
   DaubleTimer->SetEnabled(false);
+  Autostart->SetChecked(Desktop().AutostartEntryExists());
 }
 
 // ------------------------------------------------------------------ hit test
@@ -878,6 +883,20 @@ void TTazuClickForm::PauseClick(TObject* Sender) {
   // As a click on the on/off button, but one way only: a dwell never presses
   // that button, and clicking comes back by a rest on the red OFF.
   if (OnButton->Caption() != "OFF") OnButtonClick(Sender);
+}
+
+void TTazuClickForm::AutostartClick(TObject*) {
+  // The mark shows what the system held as the menu opened; the entry may
+  // have gone or come since, so the choice follows the mark, not the system.
+  const bool On = !Autostart->Checked();
+  try {
+    Desktop().SetAutostart(On);
+  } catch (const std::exception& E) {
+    throw std::runtime_error(std::string(On ? "ログイン時に起動する設定を作れませんでした。\n"
+                                            : "ログイン時に起動する設定を消せませんでした。\n") +
+                             E.what());
+  }
+  Autostart->SetChecked(On);
 }
 
 void TTazuClickForm::WebClick(TObject*) {

@@ -20,6 +20,7 @@
 //  Exit1, ON, OFF   quitting, with the next start's clicking on or off
 //  Help1, Web, Ver  the help file, the web page, the version line
 //  Pause            switches clicking off from the menu
+//  Autostart        starts the toolbar at login (an entry the system keeps)
 #pragma once
 
 #include "Version.h"
@@ -152,6 +153,9 @@ public:
   ui::TMenuItem* SteadyRest;
   // Switches clicking off from the menu, which a dwell reaches.
   ui::TMenuItem* Pause;
+  // Start at login. Its check mark is the system's entry, read as the menu
+  // opens, never a setting of the file.
+  ui::TMenuItem* Autostart;
   // Steady rest: falls due when the countdown view or the click of the
   // current rest is due.
   ui::TTimer* SteadyTimer;
@@ -203,6 +207,7 @@ public:
   void CountdownViewClick(ui::TObject* Sender);
   void SteadyRestClick(ui::TObject* Sender);
   void PauseClick(ui::TObject* Sender);
+  void AutostartClick(ui::TObject* Sender);
   void WebClick(ui::TObject* Sender);
   void Help1Click(ui::TObject* Sender);
   void ONClick(ui::TObject* Sender);

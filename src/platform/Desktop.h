@@ -104,6 +104,12 @@ public:
                                                std::size_t BufferSize) = 0;
   virtual bool IsDirectory(const std::string& Path) = 0;
   virtual bool CreateDir(const std::string& Path) = 0;
+
+  // Start at login: whether the system holds an entry of ours that starts
+  // this program, read live. SetAutostart makes or removes that entry only;
+  // a failure throws with its reason and leaves nothing half-made.
+  virtual bool AutostartEntryExists() = 0;
+  virtual void SetAutostart(bool On) = 0;
 };
 
 // The services of this process; installed once by the entry point or a test.

@@ -121,19 +121,19 @@ INSTANTIATE_TEST_SUITE_P(Files, DwellAloneStartBox,
 TEST_F(DwellAlone, EveryOptionAndTheWayBackFromOff) {
   ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200}));
   ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
-  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(5)); // 静止してからクリック
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(SteadyRestRow));
   ASSERT_TRUE(
       WaitFor([&] { return Settings().find("[静止判定]\r\nON=1\r\n") != std::string::npos; }, 5s))
       << Settings();
 
   ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
-  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(2)); // サウンド
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(SoundRow));
   EXPECT_TRUE(
       WaitFor([&] { return Settings().find("[動作時の音]\r\nON=0\r\n") != std::string::npos; }, 5s))
       << Settings();
 
   ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
-  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(6)); // クリックを止める
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(PauseRow));
   ASSERT_TRUE(WaitFor([&] { return Off(); }, 5s)) << "not paused";
   const std::size_t Before = Clicks().size();
   MoveTo(900, 800);
@@ -192,6 +192,54 @@ TEST_F(DwellAlone, WithoutARuntimeFolderTheLockIsTheUsersOwn) {
   S->Stop(Second);
   for (const int Fd : Held)
     ::close(Fd);
+}
+
+} // namespace
+
+namespace {
+
+// Start at login, turned on by dwell: the entry it makes is a valid desktop
+// entry that names this program, a session start that runs the autostart
+// entries brings the toolbar up, and the item turned off by dwell again
+// removes the entry alone.
+TEST_F(DwellAlone, StartAtLoginComesAndGoesByDwell) {
+  const std::string Folder = S->ConfigHome() + "/autostart";
+  const std::string Entry = Folder + "/tazuclick.desktop";
+  std::filesystem::create_directories(Folder);
+  std::ofstream(Folder + "/other.desktop")
+      << "[Desktop Entry]\nType=Application\nName=O\nExec=true\n";
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200}));
+  ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(AutostartRow));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(Entry); }, 5s));
+  EXPECT_EQ(S->Output({"desktop-file-validate", Entry}), "");
+  EXPECT_NE(e2e::ReadFile(Entry).find("\nExec=" + std::string(TAZUCLICK) + "\n"), std::string::npos)
+      << e2e::ReadFile(Entry);
+  const std::string SettingsBefore = e2e::ReadFile(S->SettingsPath());
+
+  // A new session: the toolbar is gone, and the session's autostart brings it
+  // back with nobody's hands (system-wide entries left out).
+  S->Stop(App);
+  ASSERT_TRUE(WaitFor([&] { return S->FindWindow(e2e::Title) == 0; }, 5s));
+  std::filesystem::create_directories(S->Folder() + "/xdg");
+  const pid_t Dex = S->Start({"dex", "-a", "-e", "Openbox"}, "dex.log",
+                             {"XDG_CONFIG_DIRS=" + S->Folder() + "/xdg"});
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Toolbar = S->FindWindow(e2e::Title);
+        return Toolbar != 0 && S->Viewable(Toolbar);
+      },
+      20s))
+      << e2e::ReadFile(S->Folder() + "/dex.log");
+  S->WaitExit(Dex, 5s);
+  Origin = S->Geometry(Toolbar);
+  EXPECT_EQ(e2e::ReadFile(S->SettingsPath()), SettingsBefore);
+
+  ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(AutostartRow));
+  EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(Entry); }, 5s));
+  EXPECT_TRUE(std::filesystem::exists(Folder + "/other.desktop"));
+  EXPECT_EQ(e2e::ReadFile(S->SettingsPath()), SettingsBefore);
 }
 
 } // namespace

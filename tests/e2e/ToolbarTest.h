@@ -172,13 +172,29 @@ protected:
     ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 1; }, 15s)) << "no menu by dwell";
   }
 
-  // Rests on the Row-th of the menu's eleven rows, all of one height, until
-  // the dwell click there has chosen it.
-  void ChooseByDwell(int Row) {
+  // The menu's rows, all of one height, top to bottom.
+  enum TMenuRow {
+    ClickTimeRow,
+    OikakeRow,
+    SoundRow,
+    HyoujiRow,
+    CountdownViewRow,
+    SteadyRestRow,
+    PauseRow,
+    AutostartRow,
+    WebRow,
+    HelpRow,
+    ExitRow,
+    VerRow,
+    MenuRows
+  };
+
+  // Rests on a row of the menu until the dwell click there has chosen it.
+  void ChooseByDwell(TMenuRow Row) {
     const auto Menus = S->Menus();
     ASSERT_EQ(Menus.size(), 1u);
     const TGeometry M = Menus.front();
-    MoveTo(M.X + M.Width / 2, M.Y + M.Height * (2 * Row + 1) / 22);
+    MoveTo(M.X + M.Width / 2, M.Y + M.Height * (2 * Row + 1) / (2 * MenuRows));
     ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 0; }, 15s)) << "row " << Row;
   }
 

@@ -120,7 +120,7 @@ TEST_P(QtPlatformVariable, IsHandedOnToWhatTheProgramOpens) {
       {"PATH=" + Bin + ":" + (Path ? Path : "/usr/bin:/bin"),
        GetParam().Platform ? "QT_QPA_PLATFORM=" + *GetParam().Platform : "QT_QPA_PLATFORM"}));
   ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
-  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(8)); // ヘルプ(&H)
+  ASSERT_NO_FATAL_FAILURE(ChooseByDwell(HelpRow));
   ASSERT_TRUE(WaitFor([&] { return !e2e::ReadLines(Opened).empty(); }, 10s)) << "nothing opened";
   EXPECT_EQ(e2e::ReadLines(Opened),
             std::vector<std::string>{GetParam().Platform.value_or("unset")});

@@ -1005,6 +1005,41 @@ def case_menu_keyboard(t):
     check(t.setting(SECTION_START, "ON") == "0", "the next start is not OFF")
 
 
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+
+
+def autostart_value(t):
+    """The data of our value under the Run key, None when there is none."""
+    rc, out = t.s.run(["reg", "query", RUN_KEY, "/v", "TazuClick"])
+    if rc != 0:
+        return None
+    for line in out.splitlines():
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[0] == "TazuClick":
+            return parts[2].strip()
+    return None
+
+
+def case_autostart_registry(t):
+    """Start at login: the menu item writes the Run value with the exe's
+    quoted path and deletes it again; the settings file keeps its bytes."""
+    t.write_settings(**FAST)
+    t.start()
+    check(autostart_value(t) is None, "a Run value before the item was chosen")
+    open_menu(t)
+    # Taken with the menu open: the pointer over the toolbar saved already.
+    before = t.settings_bytes()
+    t.s.xdotool("key", "l")  # ログイン時に起動(&L)
+    wait_for(lambda: autostart_value(t) is not None, 10, "no Run value after choosing the item")
+    value = autostart_value(t)
+    check(value.startswith('"') and value.lower().endswith('\\tazuclick.exe"'),
+          f"the Run value is not the exe's quoted path: {value!r}")
+    open_menu(t)
+    t.s.xdotool("key", "l")
+    wait_for(lambda: autostart_value(t) is None, 10, "the Run value stayed after unchecking")
+    check(t.settings_bytes() == before, f"the item changed the settings file: {before!r} -> {t.settings_bytes()!r}")
+
+
 CASES = {
     "single_click": case_single_click,
     "double_click": case_double_click,
@@ -1028,6 +1063,7 @@ CASES = {
     "countdown_view": case_countdown_view,
     "countdown_view_scale_two": case_countdown_view_scale_two,
     "steady_rest_after_moves": case_steady_rest_after_moves,
+    "autostart_registry": case_autostart_registry,
 }
 
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace backends::sim {
@@ -125,6 +126,13 @@ bool TSimDesktop::CreateDir(const std::string& Path) {
   // One level, as %APPDATA% always exists on Windows; never a relative path.
   std::error_code Error;
   return profile::IsAbsolutePath(Path) && fs::create_directory(Path, Error);
+}
+
+void TSimDesktop::SetAutostart(bool On) {
+  if (!FConfig.AutostartRefused.empty()) throw std::runtime_error(FConfig.AutostartRefused);
+  if (On == FConfig.AutostartEntry) return;
+  FConfig.AutostartEntry = On;
+  Print(On ? "autostart on" : "autostart off");
 }
 
 std::vector<TRect> TSimDesktop::Monitors() {

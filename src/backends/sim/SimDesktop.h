@@ -48,6 +48,10 @@ struct TSimConfig {
   bool BoxesWait = false;
   // The toolbar stands where a compositor placed it, as under XWayland.
   bool PositionUnknown = false;
+  // The autostart entry exists at start; a refusal's reason makes making or
+  // removing it fail.
+  bool AutostartEntry = false;
+  std::string AutostartRefused;
 };
 
 class TSimDesktop final : public TDesktop, public ui::TBackend {
@@ -97,6 +101,8 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
+  bool AutostartEntryExists() override { return FConfig.AutostartEntry; }
+  void SetAutostart(bool On) override;
 
   // ui::TBackend
   std::int64_t Now() override { return FNow; }

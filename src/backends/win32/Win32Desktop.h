@@ -6,6 +6,8 @@
 //    works;
 //  - the settings file read and replaced whole, atomically, by the same
 //    profile code as on Linux;
+//  - start at login: the value "TazuClick" under the user's Run key, holding
+//    the running exe's quoted path (wide registry functions);
 //  - ToAnsi/FromAnsi to and from Shift-JIS (code page 932), which the settings
 //    file is written in on any system.
 // What it does not:
@@ -50,6 +52,8 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
+  bool AutostartEntryExists() override;
+  void SetAutostart(bool On) override;
 };
 
 // UTF-8 to UTF-16 and back, for the W functions.

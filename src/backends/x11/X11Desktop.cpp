@@ -1,5 +1,6 @@
 #include "backends/x11/X11Desktop.h"
 
+#include "backends/posix/Autostart.h"
 #include "backends/posix/InstanceLock.h"
 #include "backends/posix/Locations.h"
 #include "backends/posix/Paths.h"
@@ -33,6 +34,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifndef TAZU_INSTALLED_COMMAND
+#define TAZU_INSTALLED_COMMAND ""
+#endif
 #ifndef TAZU_DATADIR
 #define TAZU_DATADIR ""
 #endif
@@ -388,6 +392,21 @@ bool TX11Desktop::CreateDir(const std::string& Path) {
     }
   }
   return ::mkdir(Path.c_str(), 0777) == 0;
+}
+
+bool TX11Desktop::AutostartEntryExists() {
+  return posix::AutostartEntryIn(posix::AutostartFolder(posix::ProcessEnv));
+}
+
+void TX11Desktop::SetAutostart(bool On) {
+  const std::string Folder = posix::AutostartFolder(posix::ProcessEnv);
+  if (!On) return posix::RemoveAutostartEntry(Folder);
+  const std::string Self = posix::ExecutablePath();
+  if (Self.empty()) throw std::runtime_error("/proc/self/exe: the program's own file is unknown");
+  const auto Text =
+      posix::AutostartEntryText(posix::AutostartCommand(Self, TAZU_INSTALLED_COMMAND));
+  if (!Text) throw std::runtime_error(Self + ": a desktop entry cannot name this path");
+  posix::WriteAutostartEntry(Folder, *Text);
 }
 
 } // namespace backends::x11

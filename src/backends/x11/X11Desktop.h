@@ -16,6 +16,7 @@
 //    left held through XTest (found with XInput2)
 //  - %APPDATA% and %NAME% expansion from the process environment; a folder's missing
 //    parents made private (0700)
+//  - start at login: our entry in the session's autostart folder (posix/Autostart.h)
 //  - a lost connection raised as SIGHUP, so that the session ends on its one shutdown path
 // What it does not:
 //  - move the pointer: an injected button lands where the pointer is
@@ -72,6 +73,8 @@ public:
   std::string ExpandEnvironmentStrings(const std::string& Source, std::size_t BufferSize) override;
   bool IsDirectory(const std::string& Path) override;
   bool CreateDir(const std::string& Path) override;
+  bool AutostartEntryExists() override;
+  void SetAutostart(bool On) override;
 
   // Pointer motion: the descriptor to watch, else -1 where X reports none
   // (said once on standard error) or the connection was lost.
