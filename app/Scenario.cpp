@@ -14,6 +14,11 @@
 // lines `T autostart on` / `T autostart off`; and the setup commands
 // `autostart-entry` (the entry exists at start) and `autostart-refused REASON`
 // (making or removing the entry fails with REASON).
+// The help: the setup commands `help-missing` (the current folder holds no
+// help file) and `shell-refused` (every shell open fails to start).
+// Scrolling: `menu Scroll`, listed in `dump` after Autostart; `ClickMode=ckScroll`;
+// the trace lines `T scrollpad show X Y L T`, `T scrollpad hide` and
+// `T wheel X Y DY DX`.
 #include "Scenario.h"
 
 #include "TazuClickMain.h"
@@ -84,7 +89,9 @@ const std::set<std::string> SetupCommands = {"screen",
                                              "boxes-wait",
                                              "xwayland",
                                              "autostart-entry",
-                                             "autostart-refused"};
+                                             "autostart-refused",
+                                             "help-missing",
+                                             "shell-refused"};
 // The items the `menu` command chooses: every one but the submenus.
 bool IsMenuItem(const std::string& Name) {
   for (const core::TMenuEntry& E : core::TTazuClickForm::MenuTable())
@@ -155,7 +162,8 @@ std::vector<TCommand> Parse(std::istream& In) {
       Number(C, 0, false);
     } else if (C.Name == "other-instance" || C.Name == "close" || C.Name == "dump" ||
                C.Name == "end" || C.Name == "files" || C.Name == "file-unreadable" ||
-               C.Name == "boxes-wait" || C.Name == "xwayland" || C.Name == "autostart-entry") {
+               C.Name == "boxes-wait" || C.Name == "xwayland" || C.Name == "autostart-entry" ||
+               C.Name == "help-missing" || C.Name == "shell-refused") {
       Want(0);
     } else if (C.Name == "autostart-refused") {
       if (C.Args.empty()) throw EMalformed(Line, "'autostart-refused' needs a reason");
@@ -219,6 +227,8 @@ const char* ModeName(core::TClickMode Mode) {
     return "ckRight";
   case core::ckAlt:
     return "ckAlt";
+  case core::ckScroll:
+    return "ckScroll";
   }
   return "?";
 }
@@ -366,6 +376,10 @@ private:
       Config.AutostartEntry = true;
     } else if (C.Name == "autostart-refused") {
       Config.AutostartRefused = C.Rest;
+    } else if (C.Name == "help-missing") {
+      Config.HelpMissing = true;
+    } else if (C.Name == "shell-refused") {
+      Config.ShellRefused = true;
     } else if (C.Name == "file-no-memory") {
       FNoMemoryFromRead = Number(C, 0, false);
     }
@@ -519,6 +533,8 @@ private:
       const bool Left = C.Args[0] == "left";
       const bool Down = C.Name == "press";
       D.SetButton(Left ? platform::VK_LBUTTON : platform::VK_RBUTTON, Down);
+      // A physical press, which the desktop reports wherever it lands.
+      if (Down && D.PressesWanted()) App.PointerPressed();
       App.MouseButton(Left ? ui::TMouseButton::mbLeft : ui::TMouseButton::mbRight, Down, Pointer());
       IdleIfRunning();
     } else if (C.Name == "key") {

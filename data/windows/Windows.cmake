@@ -1,7 +1,10 @@
-# Included from app/: TazuClick.exe with its icon, manifest and version resource.
+# Included from app/: TazuClick.exe with its icon, manifest and version resource, and
+# its help TazuClk.chm beside it.
 enable_language(RC)
 set(TAZU_WINDOWS_DATA ${PROJECT_SOURCE_DIR}/data/windows)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Free Pascal's help compiler (Debian's fp-utils).
+find_program(TAZU_CHMCMD chmcmd REQUIRED)
 
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/TazuClick.ico
@@ -21,3 +24,15 @@ target_include_directories(TazuClick PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${TAZU_
 target_link_libraries(TazuClick PRIVATE tazu_entry tazu_win32)
 # Nothing but the system's own DLLs at run time.
 target_link_options(TazuClick PRIVATE -static -static-libgcc -static-libstdc++)
+
+set(TAZU_HELP ${PROJECT_SOURCE_DIR}/data/help)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/TazuClk.chm
+  COMMAND Python3::Interpreter ${TAZU_HELP}/make-chm.py ${TAZU_CHMCMD} ${TAZU_HELP}
+          ${CMAKE_CURRENT_BINARY_DIR}/TazuClk.chm
+  DEPENDS ${TAZU_HELP}/make-chm.py ${TAZU_HELP}/TazuClk.html ${TAZU_HELP}/TazuClk.hhp
+          ${TAZU_HELP}/TazuClk.hhc
+  COMMENT "Compiling the help")
+add_custom_target(TazuClickHelp DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/TazuClk.chm)
+# The exe's build brings its help: the menu opens it from beside the exe.
+add_dependencies(TazuClick TazuClickHelp)

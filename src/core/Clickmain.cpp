@@ -122,6 +122,7 @@ const TMenuEntry MenuEntries[] = {
     {&TTazuClickForm::SteadyRest, "SteadyRest", "静止してからクリック(&R)", nullptr, 17},
     {&TTazuClickForm::Pause, "Pause", "クリックを止める(&P)", nullptr, 18},
     {&TTazuClickForm::Autostart, "Autostart", "ログイン時に起動(&L)", nullptr, 19},
+    {&TTazuClickForm::Scroll, "Scroll", "スクロール(&W)", nullptr, 20},
     {&TTazuClickForm::Web, "Web", WebCaption, nullptr, 0},
     {&TTazuClickForm::Help1, "Help1", "ヘルプ(&H)", nullptr, 0},
     {&TTazuClickForm::Exit1, "Exit1", "終了(&X)", nullptr, 0},
@@ -175,6 +176,8 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   KetteiTimer = MakeTimer("KetteiTimer", 2000, false);
   SteadyTimer = MakeTimer("SteadyTimer", 1000, false);
   MotionTimer = MakeTimer("MotionTimer", 50, false);
+  PadTimer = MakeTimer("PadTimer", 200, false);
+  CarryTimer = MakeTimer("CarryTimer", 50, false);
 
   auto MakeButton = [this](const char* Name, const char* Caption, const char* Hint, int Left,
                            int Width, int TabOrder) {
@@ -222,6 +225,8 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   KetteiTimer->OnTimer = [this](TObject* S) { KetteiTimerTimer(S); };
   SteadyTimer->OnTimer = [this](TObject* S) { SteadyTimerTimer(S); };
   MotionTimer->OnTimer = [this](TObject* S) { MotionTimerTimer(S); };
+  PadTimer->OnTimer = [this](TObject* S) { PadTimerTimer(S); };
+  CarryTimer->OnTimer = [this](TObject* S) { CarryTimerTimer(S); };
   OnButton->OnClick = [this](TObject* S) { OnButtonClick(S); };
   OnButton->OnMouseEnter = [this](TObject* S) { OnButtonMouseEnter(S); };
   OnButton->OnMouseLeave = [this](TObject* S) { OnButtonMouseLeave(S); };
@@ -241,6 +246,7 @@ TTazuClickForm::TTazuClickForm(TComponent* AOwner) : TForm(AOwner) {
   SteadyRest->OnClick = [this](TObject* S) { SteadyRestClick(S); };
   Pause->OnClick = [this](TObject* S) { PauseClick(S); };
   Autostart->OnClick = [this](TObject* S) { AutostartClick(S); };
+  Scroll->OnClick = [this](TObject* S) { ScrollClick(S); };
   Web->OnClick = [this](TObject* S) { WebClick(S); };
   Help1->OnClick = [this](TObject* S) { Help1Click(S); };
   ON->OnClick = [this](TObject* S) { ONClick(S); };
@@ -261,6 +267,7 @@ TTazuClickForm::~TTazuClickForm() {
     // Both bound in FormCreate.
     Application->OnIdle = nullptr;
     Application->OnPointerMoved = nullptr;
+    Application->OnPointerPressed = nullptr;
   }
   DestroyComponents();
   if (TazuClickForm == this) TazuClickForm = nullptr;
@@ -279,7 +286,11 @@ void TTazuClickForm::FormCreate(TObject*) {
   ClickState.ClickPos = Desktop().GetCursorPos();
   ClickState.ProbePos = Desktop().GetCursorPos();
   FActionSpot = ClickState.ClickPos;
-  if (Application) Application->OnPointerMoved = [this](platform::TPoint P) { PointerMoved(P); };
+  if (Application)
+    Application->OnPointerMoved = [this](platform::TPoint P, std::int64_t Time) {
+      PointerMoved(P, Time);
+    };
+  if (Application) Application->OnPointerPressed = [this] { UserPressed(); };
   Scaled = false;
   SetClientHeight(ClickState.SmallHeight);
   SetClientWidth(ToolbarClientWidth);
@@ -354,6 +365,7 @@ void TTazuClickForm::FormDestroy(TObject*) {
   // A press left held would turn every later movement into a drag.
   if (ClickState.DragHeld) ReleaseDrag();
   HideIndicator();
+  CloseScrollPad();
   switch (FDestroySave) {
   case TDestroySave::Skip:
     return;
@@ -383,7 +395,8 @@ void TTazuClickForm::IdouHanteiTimerTimer(TObject*) {
   ClickState.ProbePos = Desktop().GetCursorPos();
   const std::int64_t Dx = std::int64_t{ClickState.ClickPos.x} - ClickState.ProbePos.x;
   const std::int64_t Dy = std::int64_t{ClickState.ClickPos.y} - ClickState.ProbePos.y;
-  if (std::llabs(Dx) > TSteadyRest::Reach || std::llabs(Dy) > TSteadyRest::Reach)
+  // While the scroll pad is open no countdown can act: it waits for the pad.
+  if ((std::llabs(Dx) > TSteadyRest::Reach || std::llabs(Dy) > TSteadyRest::Reach) && !FPad)
     IntervalTimer->SetEnabled(true);
   UpdateDwellWatch();
 }
@@ -397,8 +410,9 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
   // With steady rest the rest's own end acts, never a tick of the countdown,
   // which still clamps.
   const bool Chased = !SteadyRest->Checked() && ClickState.ClickPos.x == ClickState.ProbePos.x &&
-                      ClickState.ClickPos.y == ClickState.ProbePos.y && ClickState.ClickArmed &&
-                      ClickingOn() && PerformAction();
+                      ClickState.ClickPos.y == ClickState.ProbePos.y &&
+                      (ClickState.ClickArmed || FCarry || Carriable(ClickState.ClickPos)) &&
+                      ClickingOn() && !FPad && PerformAction();
   ClampToScreen();
   LiftAfterChase(Chased);
   UpdateDwellWatch();
@@ -408,7 +422,22 @@ bool TTazuClickForm::PerformAction() {
   auto& D = Desktop();
   bool Chased = false;
   HideIndicator(); // full now: the click is its end
-  switch (ClickState.ClickMode) {
+  const TClickMode Mode = ClickState.ClickMode;
+  // Carrying the toolbar: the drag's rests pick it up and put it down, and
+  // nothing reaches the desktop; no chase moves it meanwhile.
+  if (FCarry || Carriable(ClickState.ClickPos)) {
+    if (FCarry)
+      PutDown();
+    else
+      PickUp(ClickState.ClickPos);
+    PlayActionSound(); // a drag step's two sounds
+    PlayActionSound();
+    IntervalTimer->SetEnabled(false);
+    FActionSpot = ClickState.ClickPos;
+    FMovedAway = false;
+    return false;
+  }
+  switch (Mode) {
   case ckSingle:
     Mouse(LeftDown);
     D.Sleep(100);
@@ -467,10 +496,15 @@ bool TTazuClickForm::PerformAction() {
     ClickState.ClickMode = ckSingle;
     break;
   }
+  case ckScroll:
+    OpenScrollPad(ClickState.ClickPos); // nothing is pressed
+    break;
   }
   PlayActionSound();
   // The toolbar does not chase a start box's OK: it shows where it was saved.
-  if (Oikake->Checked() && ClickState.ClickArmed && !ClickState.ChaseSuppressed && !FStartBox) {
+  // Nor a scroll's spot: the pad beside it is where the pointer goes next.
+  if (Oikake->Checked() && ClickState.ClickArmed && !ClickState.ChaseSuppressed && !FStartBox &&
+      Mode != ckScroll) {
     SetTop(ClickState.ClickPos.y + 5);
     SetLeft(ClickState.ClickPos.x + 5);
     Chased = true;
@@ -492,10 +526,12 @@ void TTazuClickForm::LiftAfterChase(bool Chased) {
 
 // ---------------------------------------------------------------- steady rest
 
-void TTazuClickForm::PointerMoved(platform::TPoint P) {
+void TTazuClickForm::PointerMoved(platform::TPoint P, std::int64_t Time) {
+  if (FCarry) Follow(P);
+  if (FPad) PadSample(P, false);
   if (!SteadyRest->Checked()) return;
   if (!TSteadyRest::Near(P, FActionSpot)) FMovedAway = true;
-  if (!FSteady.Moved(Backend().Now(), P)) return; // a tremor: the rest goes on
+  if (!FSteady.Moved(Time, P)) return; // a tremor: the rest goes on
   FRestOver = false;
   UpdateDwellWatch(); // the last rest's view goes first
   ScheduleRest();
@@ -519,8 +555,8 @@ void TTazuClickForm::ScheduleRest() {
 void TTazuClickForm::RestComplete() {
   const platform::TPoint P = Desktop().GetCursorPos();
   // Sampled rather than reported motion may have missed a move.
-  if (!TSteadyRest::Near(P, FSteady.Spot())) return PointerMoved(P);
-  if (!ClickState.ClickArmed || !ClickingOn()) return;
+  if (!TSteadyRest::Near(P, FSteady.Spot())) return PointerMoved(P, Backend().Now());
+  if (!(ClickState.ClickArmed || FCarry || Carriable(P)) || !ClickingOn() || FPad) return;
   ClickState.ClickPos = P;
   const bool Chased = PerformAction();
   ClampToScreen();
@@ -540,8 +576,137 @@ void TTazuClickForm::SteadyTimerTimer(TObject*) {
 }
 
 void TTazuClickForm::MotionTimerTimer(TObject*) {
-  PointerMoved(Desktop().GetCursorPos());
+  PointerMoved(Desktop().GetCursorPos(), Backend().Now());
   UpdateDwellWatch();
+}
+
+// ---------------------------------------------------------------- scroll pad
+
+void TTazuClickForm::UpdateMotionWanted() {
+  Backend().WantPointerMotion(SteadyRest->Checked() || FPad || FCarry);
+}
+
+void TTazuClickForm::OpenScrollPad(platform::TPoint Spot) {
+  const double Scale = this->Scale();
+  IntervalTimer->SetEnabled(false);
+  FPad.emplace();
+  FPad->Spot = Spot;
+  FPad->TopLeft = ui::ScrollPadPlace(Spot, Desktop().Monitors(), Scale);
+  FPad->Scale = Scale;
+  FPad->Rest.Moved(Backend().Now(), Spot);
+  PadTimer->SetEnabled(true);
+  Backend().ShowScrollPad(Spot, FPad->TopLeft, Scale);
+  Backend().WantPointerPresses(true);
+  UpdateMotionWanted();
+}
+
+void TTazuClickForm::PadTimerTimer(TObject*) {
+  PadSample(Desktop().GetCursorPos(), true);
+  UpdateDwellWatch();
+}
+
+void TTazuClickForm::PadSample(platform::TPoint P, bool Tick) {
+  const ui::TScrollPadCell Cell = ui::ScrollPadCellAt(FPad->TopLeft, FPad->Scale, P);
+  const bool Arrived = Cell != FPad->Cell;
+  FPad->Cell = Cell;
+  const std::int64_t Now = Backend().Now();
+  if (!TSteadyRest::Near(P, FPad->Spot)) FPad->MovedAway = true;
+  FPad->Rest.Moved(Now, P);
+  if (const ui::TWheelStep Step = ui::ScrollPadStep(Cell); Step.Dy != 0 || Step.Dx != 0) {
+    // A step at once on arriving, then one a period for as long as it stays.
+    if (Arrived && !Tick) {
+      PadTimer->SetEnabled(false);
+      PadTimer->SetEnabled(true);
+    }
+    if (Arrived || Tick) Desktop().WheelAt(FPad->Spot, Step.Dy, Step.Dx);
+    return;
+  }
+  const bool Closes = Cell == ui::TScrollPadCell::Close ||
+                      (Cell == ui::TScrollPadCell::None && FPad->MovedAway && !Contains(P));
+  if (Closes && FPad->Rest.Resting() &&
+      Now - FPad->Rest.Since() >= std::int64_t{IntervalTimer->Interval()})
+    CloseScrollPad();
+}
+
+void TTazuClickForm::CloseScrollPad() {
+  if (!FPad) return;
+  FPad.reset();
+  PadTimer->SetEnabled(false);
+  Backend().HideScrollPad();
+  Backend().WantPointerPresses(FCarry.has_value());
+  UpdateMotionWanted();
+  if (ClickState.ClickMode == ckScroll) ClickState.ClickMode = ckSingle;
+  // Where the pad ends counts as an action's spot: the rest that closed it,
+  // or one on the window that lay below its close mark, clicks nothing.
+  const platform::TPoint P = Desktop().GetCursorPos();
+  ClickState.ClickPos = P;
+  FActionSpot = P;
+  FMovedAway = false;
+  IntervalTimer->SetEnabled(false);
+}
+
+void TTazuClickForm::DeselectButtons() {
+  if (ClickState.DragHeld) ReleaseDrag();
+  if (Color() != clGreen) {
+    // Continuous drag ends as its long hover ends it.
+    SetColor(clGreen);
+    DragButton->SetCaption("ドラッグ");
+    DragButton->SetWidth(63);
+    LeftButton->SetVisible(true);
+  }
+  for (TCuteButton* B : {SingleButton, DragButton, LeftButton})
+    B->SetColor(clBtnFace);
+  if (OnButton->Caption() == "Alt") OnButton->SetColor(clBtnFace);
+}
+
+// ------------------------------------------------------ carrying the toolbar
+
+bool TTazuClickForm::Carriable(platform::TPoint P) const {
+  // Not in continuous drag, whose presses keep their own way.
+  return !FCarry && ClickState.ClickMode == ckDrag && !ClickState.DragHeld &&
+         DragButton->Color() == clYellow && Color() == clGreen && Application &&
+         Application->FindControl(P) == this;
+}
+
+void TTazuClickForm::PickUp(platform::TPoint P) {
+  FCarry = TCarry{{P.x - Left(), P.y - Top()}, Backend().Now()};
+  // Reported motion moves it as it comes; else it follows by sampling. Either
+  // way the timer ends a carry that never rested.
+  CarryTimer->SetInterval(Backend().ReportsPointerMotion() ? CarryLimit : 50);
+  CarryTimer->SetEnabled(true);
+  Backend().WantPointerPresses(true);
+  UpdateMotionWanted();
+}
+
+void TTazuClickForm::Follow(platform::TPoint P) {
+  const int L = P.x - FCarry->Grab.x, T = P.y - FCarry->Grab.y;
+  if (L != Left() || T != Top()) {
+    SetBounds(L, T, Width(), Height());
+    ClampToScreen();
+  }
+}
+
+void TTazuClickForm::CarryTimerTimer(TObject*) {
+  if (!FCarry) return;
+  Follow(Desktop().GetCursorPos());
+  if (Backend().Now() - FCarry->Since >= std::int64_t{CarryLimit}) PutDown();
+}
+
+void TTazuClickForm::PutDown() {
+  if (!FCarry) return;
+  FCarry.reset();
+  CarryTimer->SetEnabled(false);
+  Backend().WantPointerPresses(FPad.has_value());
+  UpdateMotionWanted();
+  // The selection ends as after a drag's release.
+  DragButton->SetColor(clBtnFace);
+  ClickState.ClickMode = ckSingle;
+  SaveSettings(); // the new place, as after a move by hand
+}
+
+void TTazuClickForm::UserPressed() {
+  CloseScrollPad();
+  PutDown();
 }
 
 void TTazuClickForm::ApplicationIdle(TObject*) {
@@ -551,7 +716,7 @@ void TTazuClickForm::ApplicationIdle(TObject*) {
 bool TTazuClickForm::ClickMayAct() const {
   // On a button the button decides (the last idle step's lookup tells).
   const TControl* Under = Application ? Application->MouseControl() : nullptr;
-  return IntervalTimer->Interval() != 0 && ClickState.ClickArmed && ClickingOn() &&
+  return IntervalTimer->Interval() != 0 && ClickState.ClickArmed && ClickingOn() && !FPad &&
          !(Under && Under != this);
 }
 
@@ -560,6 +725,10 @@ bool TTazuClickForm::ClickingOn() const {
 }
 
 void TTazuClickForm::UpdateDwellWatch() {
+  // Clicking switched off, or another button chosen, ends scrolling.
+  if (FPad && (!ClickingOn() || ClickState.ClickMode != ckScroll)) CloseScrollPad();
+  // Clicking switched off puts a carried toolbar down.
+  if (FCarry && !ClickingOn()) PutDown();
   // Without motion events a rest is seen by sampling, and only while one may
   // be running: nothing wakes while the pointer rests after an action.
   MotionTimer->SetEnabled(SteadyRest->Checked() && !Backend().ReportsPointerMotion() &&
@@ -865,7 +1034,7 @@ void TTazuClickForm::SteadyRestClick(TObject*) {
   SteadyRest->SetChecked(!SteadyRest->Checked());
   // Only steady rest needs the pointer's every motion: without it nothing
   // wakes while the pointer moves about.
-  Backend().WantPointerMotion(SteadyRest->Checked());
+  UpdateMotionWanted();
   FSteady.Clear();
   SteadyTimer->SetEnabled(false);
   if (SteadyRest->Checked()) {
@@ -873,7 +1042,7 @@ void TTazuClickForm::SteadyRestClick(TObject*) {
     // now, at least a whole dwell before a click.
     const platform::TPoint P = Desktop().GetCursorPos();
     FMovedAway = IntervalTimer->Enabled() || !TSteadyRest::Near(P, FActionSpot);
-    PointerMoved(P);
+    PointerMoved(P, Backend().Now());
   }
   UpdateDwellWatch();
   SaveSettings();
@@ -899,12 +1068,32 @@ void TTazuClickForm::AutostartClick(TObject*) {
   Autostart->SetChecked(On);
 }
 
+void TTazuClickForm::ScrollClick(TObject*) {
+  // The other buttons' choices give way, and a drag's press is not left held.
+  if (FPad) return;
+  DeselectButtons();
+  ClickState.ClickMode = ckScroll;
+}
+
 void TTazuClickForm::WebClick(TObject*) {
   Desktop().ShellOpen(Backend().WindowHandle(*this), "open", WebAddress, platform::SW_SHOWNORMAL);
 }
 
 void TTazuClickForm::Help1Click(TObject*) {
-  Desktop().ShellOpen(Backend().WindowHandle(*this), "open", HelpFileName, platform::SW_SHOW);
+  // A help that does not open must say so: someone who cannot press a key
+  // would otherwise wait in vain.
+  auto& D = Desktop();
+  std::vector<std::string> Looked;
+  const std::string Target = D.HelpTarget(HelpFileName, Looked);
+  if (Target.empty()) {
+    std::string Text = "ヘルプを開けません。\nヘルプのファイルが見つかりません:";
+    for (const std::string& Place : Looked)
+      Text += "\n" + Place;
+    throw std::runtime_error(Text);
+  }
+  if (!D.ShellOpen(Backend().WindowHandle(*this), "open", Target, platform::SW_SHOW))
+    throw std::runtime_error("ヘルプを開けません。\n" + Target +
+                             " を表示するプログラムを起動できませんでした。");
 }
 
 void TTazuClickForm::ONClick(TObject*) {

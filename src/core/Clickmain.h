@@ -21,6 +21,7 @@
 //  Help1, Web, Ver  the help file, the web page, the version line
 //  Pause            switches clicking off from the menu
 //  Autostart        starts the toolbar at login (an entry the system keeps)
+//  Scroll           makes the next dwell open the scroll pad (PadTimer steps it)
 #pragma once
 
 #include "Version.h"
@@ -30,6 +31,7 @@
 #include "ui/Form.h"
 #include "ui/Indicator.h"
 #include "ui/Menu.h"
+#include "ui/ScrollPad.h"
 #include "ui/Timer.h"
 
 #include <array>
@@ -44,7 +46,8 @@
 
 namespace core {
 
-enum TClickMode { ckSingle = 1, ckDouble = 2, ckDrag = 3, ckRight = 4, ckAlt = 6 };
+// ckScroll: the next dwell opens the scroll pad there instead of pressing anything.
+enum TClickMode { ckSingle = 1, ckDouble = 2, ckDrag = 3, ckRight = 4, ckAlt = 6, ckScroll = 7 };
 
 // The button under the pointer when its hover began; the trace shows the number.
 enum THoverTarget : int {
@@ -156,12 +159,20 @@ public:
   // Start at login. Its check mark is the system's entry, read as the menu
   // opens, never a setting of the file.
   ui::TMenuItem* Autostart;
+  // Scrolling: the next dwell opens the scroll pad at its spot.
+  ui::TMenuItem* Scroll;
   // Steady rest: falls due when the countdown view or the click of the
   // current rest is due.
   ui::TTimer* SteadyTimer;
   // Steady rest where the desktop reports no pointer motion: samples the
   // pointer while a rest may be running.
   ui::TTimer* MotionTimer;
+  // While the scroll pad is open: a wheel step every 200 ms on an arrow, and
+  // the pointer's rests that close the pad.
+  ui::TTimer* PadTimer;
+  // While the toolbar is carried by dwell: follows the pointer, and puts it
+  // down after CarryLimit.
+  ui::TTimer* CarryTimer;
 
   // Lifecycle.
   void FormCreate(ui::TObject* Sender);
@@ -175,9 +186,11 @@ public:
   void IntervalTimerTimer(ui::TObject* Sender);
   void SteadyTimerTimer(ui::TObject* Sender);
   void MotionTimerTimer(ui::TObject* Sender);
+  void PadTimerTimer(ui::TObject* Sender);
+  void CarryTimerTimer(ui::TObject* Sender);
   void ApplicationIdle(ui::TObject* Sender);
-  // The pointer moved anywhere on the desktop.
-  void PointerMoved(platform::TPoint Spot);
+  // The pointer moved anywhere on the desktop: it is at Spot since Time.
+  void PointerMoved(platform::TPoint Spot, std::int64_t Time);
 
   // Hover selection.
   void SingleButtonMouseEnter(ui::TObject* Sender);
@@ -208,6 +221,7 @@ public:
   void SteadyRestClick(ui::TObject* Sender);
   void PauseClick(ui::TObject* Sender);
   void AutostartClick(ui::TObject* Sender);
+  void ScrollClick(ui::TObject* Sender);
   void WebClick(ui::TObject* Sender);
   void Help1Click(ui::TObject* Sender);
   void ONClick(ui::TObject* Sender);
@@ -264,6 +278,24 @@ private:
   void UpdateDwellWatch();
   void ShowIndicator(const ui::TCountdown& Countdown);
   void HideIndicator();
+  // Global pointer motion is wanted by steady rest and the open scroll pad.
+  void UpdateMotionWanted();
+  // The scroll pad beside the spot of a scroll, and what the pointer does
+  // over it; Tick tells a PadTimer step from a motion the desktop reported.
+  void OpenScrollPad(platform::TPoint Spot);
+  void PadSample(platform::TPoint P, bool Tick);
+  void CloseScrollPad();
+  // Ends every button's selection and continuous drag, releasing a held press.
+  void DeselectButtons();
+  // Moving the toolbar by dwell: with drag selected, the drag's press on the
+  // toolbar's background picks it up, its release anywhere puts it down;
+  // nothing is pressed or released on the desktop meanwhile.
+  bool Carriable(platform::TPoint P) const;
+  void PickUp(platform::TPoint P);
+  void Follow(platform::TPoint P);
+  void PutDown();
+  // The user's own press or wheel turn, anywhere on the desktop.
+  void UserPressed();
 
   TSteadyRest FSteady;
   // Where the last action happened (at start: where the pointer was); a rest
@@ -277,6 +309,27 @@ private:
   bool FStartBox = false;
   // The countdown period the view shows, while it is shown.
   std::optional<ui::TCountdown> FIndicator;
+  // The open scroll pad: the spot it scrolls, its place and scale, the cell
+  // the pointer was last seen on, and the pointer's rest over or beside it.
+  struct TPad {
+    platform::TPoint Spot;
+    platform::TPoint TopLeft;
+    double Scale = 1.0;
+    ui::TScrollPadCell Cell = ui::TScrollPadCell::None;
+    TSteadyRest Rest;
+    // A rest beside the pad closes it only once the pointer has left the spot.
+    bool MovedAway = false;
+  };
+  std::optional<TPad> FPad;
+  // The toolbar carried by dwell: the pointer's offset from its corner, and
+  // when it was picked up.
+  struct TCarry {
+    platform::TPoint Grab;
+    std::int64_t Since = 0;
+  };
+  std::optional<TCarry> FCarry;
+  // A toolbar carried this long without a rest is put down where it is.
+  static constexpr std::uint32_t CarryLimit = 30000;
 
   // The load found a file it could not read: no save may replace it.
   bool FSettingsUnread = false;

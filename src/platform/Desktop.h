@@ -59,6 +59,11 @@ public:
   // One keyboard input record: virtual key, scan code, flags (0 or KEYEVENTF_KEYUP),
   // time stamp 0, extra information 0.
   virtual void SendKeyInput(std::uint16_t Vk, std::uint16_t Scan, std::uint32_t Flags) = 0;
+  // One wheel step delivered at Spot: Dy, Dx in wheel units, +120 up / right.
+  // The pointer goes there and back within one batch of input, so that the
+  // window under Spot scrolls; those moves are not the user's, and where the
+  // pointer was it is again when the call returns.
+  virtual void WheelAt(TPoint Spot, std::int32_t Dy, std::int32_t Dx) = 0;
   virtual std::uint32_t MapVirtualKey(std::uint32_t Code, std::uint32_t MapType) = 0;
   virtual THandle GetForegroundWindow() = 0;
   virtual void SetForegroundWindow(THandle Window) = 0;
@@ -73,8 +78,14 @@ public:
   virtual void PlaySound(const std::string& FileName) = 0;
 
   // Shell, process and screen.
-  virtual void ShellOpen(THandle Owner, const std::string& Verb, const std::string& Target,
+  // False when the open could not even start (no program to hand it to, the
+  // system refused); what the started program then makes of it is not known.
+  virtual bool ShellOpen(THandle Owner, const std::string& Verb, const std::string& Target,
                          int ShowCommand) = 0;
+  // The help for FileName, the Windows help file's name: what ShellOpen is to
+  // open, a path or the name itself; empty when no help is there. Looked gets
+  // the places tried, in order, for a message that says where.
+  virtual std::string HelpTarget(const std::string& FileName, std::vector<std::string>& Looked) = 0;
   // Creates or opens the process-lifetime single-instance guard; true when another
   // copy already holds the name.
   virtual bool CreateMutexAlreadyExists(const std::string& Name) = 0;

@@ -142,8 +142,12 @@ void TApplication::TrackMouseControl() {
   if (Found && Found == FMouseControl) Protect([Found] { Found->Perform(CM_MOUSEENTER); });
 }
 
-void TApplication::PointerMoved(platform::TPoint P) {
-  if (OnPointerMoved) Protect([&] { OnPointerMoved(P); });
+void TApplication::PointerMoved(platform::TPoint P, std::optional<std::int64_t> Time) {
+  if (OnPointerMoved) Protect([&] { OnPointerMoved(P, Time ? *Time : Backend().Now()); });
+}
+
+void TApplication::PointerPressed() {
+  if (OnPointerPressed) Protect([&] { OnPointerPressed(); });
 }
 
 void TApplication::MouseMove(platform::TPoint P) {

@@ -20,9 +20,11 @@
 #include "ui/Control.h"
 #include "ui/Form.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -87,9 +89,15 @@ public:
   TNotifyEvent OnIdle;
   void MouseMove(platform::TPoint Screen);
   // The pointer moved, anywhere on the desktop, as the backend's global motion
-  // events tell (ReportsPointerMotion); OnPointerMoved hears of it.
-  void PointerMoved(platform::TPoint Screen);
-  std::function<void(platform::TPoint Screen)> OnPointerMoved;
+  // events tell (ReportsPointerMotion); OnPointerMoved hears of it. Time: when
+  // it last moved, on the backend's clock, where the backend knows that better
+  // than the moment it tells; else now.
+  void PointerMoved(platform::TPoint Screen, std::optional<std::int64_t> Time = std::nullopt);
+  std::function<void(platform::TPoint Screen, std::int64_t Time)> OnPointerMoved;
+  // The user pressed a button or turned the wheel, anywhere on the desktop,
+  // while the backend was asked to tell (TBackend::WantPointerPresses).
+  void PointerPressed();
+  std::function<void()> OnPointerPressed;
   void MouseButton(TMouseButton Button, bool Down, platform::TPoint Screen);
   void Key(std::uint16_t Vk, bool Down);
   // The monitors changed (added, removed, resized, moved): each form hears

@@ -6,6 +6,7 @@
 
 #include "platform/Desktop.h"
 #include "ui/Indicator.h"
+#include "ui/ScrollPad.h"
 
 #include <cstdint>
 #include <string>
@@ -43,6 +44,10 @@ public:
   // wake at every motion otherwise listens only while it is wanted. Cheap to
   // call with an unchanged value.
   virtual void WantPointerMotion(bool Wanted) { (void)Wanted; }
+  // Whether anything needs to hear of the user's own presses and wheel turns
+  // anywhere on the desktop (TApplication::PointerPressed); none of the
+  // program's injected input counts. A backend that cannot tell never calls it.
+  virtual void WantPointerPresses(bool Wanted) { (void)Wanted; }
 
   // True where the window manager itself asks the form's hit test (on pointer
   // motion, button events and window lookups) and moves the form on HTCAPTION;
@@ -73,6 +78,14 @@ public:
   // Hidden, it costs nothing: no timer, no redraw.
   virtual void ShowIndicator(const TCountdown& Countdown) { (void)Countdown; }
   virtual void HideIndicator() {}
+  // The scroll pad (ScrollPad.h) for the scroll spot Spot, its top-left corner
+  // at TopLeft, drawn by ScrollPadPixels at Scale: a window of the backend's
+  // own that takes no input (a press goes to the window below), never the
+  // focus, and stays above the others, until Hide.
+  virtual void ShowScrollPad(platform::TPoint Spot, platform::TPoint TopLeft, double Scale) {
+    (void)Spot, (void)TopLeft, (void)Scale;
+  }
+  virtual void HideScrollPad() {}
   // Modal message box with an OK button and the icon of the MB_ICON flags;
   // returns when it has been answered. Timers keep ticking meanwhile.
   virtual void MessageBox(const std::string& Caption, const std::string& Text,

@@ -18,7 +18,8 @@
 //     nothing.
 // The walk keeps the toolbar where it starts (640,512; client origin 643,515)
 // so that its targets stay meaningful: it drags the toolbar only there and
-// back, and keeps the chase from ever moving it elsewhere.
+// back, keeps the chase from ever moving it elsewhere, and lets no time pass
+// on the toolbar's background, where a rest with drag selected carries it.
 #include "Scenario.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,13 @@ private:
     Add(TKind::Move, "move " + std::to_string(X) + " " + std::to_string(Y));
   }
   void MoveInto(TRange R) { MoveTo(Uniform(R.From, R.To), Uniform(518, 533)); }
-  void Wait(int Milliseconds) { Add(TKind::Wait, "wait " + std::to_string(Milliseconds)); }
+  void Wait(int Milliseconds) {
+    // Time never passes with the pointer on the toolbar's background or frame:
+    // with drag selected, a rest there would pick the toolbar up and carry it
+    // off its place.
+    if (OnBackground()) MoveTo(SafeX, SafeY);
+    Add(TKind::Wait, "wait " + std::to_string(Milliseconds));
+  }
   bool OnBackground() const {
     const bool Frame = (FX >= 640 && FX <= 642) || (FX >= 863 && FX <= 865);
     return (Frame || (FX >= Background.From && FX <= Background.To)) && FY >= 513 && FY <= 536;

@@ -3,12 +3,14 @@
 // start, CPU time and wake-ups over a rest, and the delay from the countdown's
 // deadline to the click's arrival at a target window; then, with steady rest
 // and the countdown view both on, CPU and wake-ups over a rest, and during
-// countdowns with the view shown, beside the same countdowns without them;
-// last, with steady rest alone and a 1-s dwell, the delay from a dwell after
-// the pointer's last motion to the click's arrival: after a jump, after a
-// glide, and after a warp (no motion event: found at the program's next wake).
+// countdowns with the view shown, beside the same countdowns without them.
+// Last, side by side on the same display with a 1-s dwell: the program with
+// steady rest, the program with its written engine, and the desktop's own
+// dwell clicker (Debian's mousetweaks, where it runs): the click after a
+// jump, a glide and a warp, clicks and CPU while the pointer circles, CPU and
+// wake-ups at rest, and exec to the first window created and mapped.
 // Usage: tazu-bench-linux [--starts N] [--rest SECONDS] [--clicks N] [--countdowns N]
-//                         [--rests N]
+//                         [--rests N] [--circle SECONDS]
 #include "Version.h"
 #include "XSession.h"
 
@@ -19,13 +21,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -77,7 +82,13 @@ void WriteSettings(e2e::TXSession& S, int Timer = 5, bool Options = false,
                    bool SteadyAlone = false) {
   std::filesystem::create_directories(S.ConfigHome() + "/Tazu");
   auto Section = [](const char* Name, const std::string& Line) {
-    return "[" + profile::Utf8ToAnsi(Name) + "]\r\n" + Line + "\r\n";
+    // Appended piece by piece: GCC 12 warns wrongly of an overlap in "[" + std::string.
+    std::string Text = "[";
+    Text += profile::Utf8ToAnsi(Name);
+    Text += "]\r\n";
+    Text += Line;
+    Text += "\r\n";
+    return Text;
   };
   std::ofstream Out(S.SettingsPath(), std::ios::binary);
   Out << Section("クリック開始までの時間", "Timer=" + std::to_string(Timer))
@@ -232,26 +243,187 @@ std::vector<double> RestDelays(e2e::TXSession& S, TRestKind Kind, int Runs, int 
   return Delays;
 }
 
-void PrintDelays(const char* Name, const std::vector<double>& Delays) {
-  if (Delays.empty()) {
-    std::printf("  %-24s no click\n", Name);
+// Exec to the first window created and the first mapped on the display,
+// whichever they are: nothing else starts meanwhile. -1 where none came
+// within Limit, or the program ended first.
+struct TFirstWindow {
+  double CreateMs = -1, MapMs = -1;
+};
+
+TFirstWindow StartFirstWindow(e2e::TXSession& S, pid_t& Pid, const std::vector<std::string>& Argv,
+                              const std::string& Log, const std::vector<std::string>& Env) {
+  Display* D = XOpenDisplay(S.DisplayName().c_str());
+  XSelectInput(D, DefaultRootWindow(D), SubstructureNotifyMask);
+  XSync(D, False);
+  const auto Begin = Clock::now();
+  Pid = S.Start(Argv, Log, Env);
+  TFirstWindow Out;
+  while (Out.MapMs < 0 && Clock::now() - Begin < 10s && S.Running(Pid)) {
+    if (!XPending(D)) {
+      pollfd P{ConnectionNumber(D), POLLIN, 0};
+      ::poll(&P, 1, 50);
+      continue;
+    }
+    XEvent E;
+    XNextEvent(D, &E);
+    const double Ms = std::chrono::duration<double, std::milli>(Clock::now() - Begin).count();
+    if (E.type == CreateNotify && Out.CreateMs < 0) Out.CreateMs = Ms;
+    if (E.type == MapNotify) Out.MapMs = Ms;
+  }
+  XCloseDisplay(D);
+  return Out;
+}
+
+// The presses the target logged between two moments (NowUs).
+std::size_t PressesBetween(e2e::TXSession& S, long long From, long long To) {
+  std::size_t N = 0;
+  for (long long T : PressTimes(S))
+    N += T >= From && T <= To;
+  return N;
+}
+
+// One contender of the side-by-side: how to start it, and what it did.
+struct TContender {
+  std::string Name;
+  std::vector<std::string> Argv;
+  std::vector<std::string> Env;
+  int Settings = 0; // ours: 1 steady rest, 2 the written engine; 0 another program
+
+  std::string Missing; // why it did not run; empty when it did
+  std::vector<double> CreateMs, MapMs;
+  std::vector<double> Jumps, Glides, Warps;
+  std::size_t CircleClicks = 0;
+  double CircleCpu = 0, CircleWakeups = 0;
+  double RestCpu = 0, RestWakeups = 0;
+};
+
+TContender Contender(const std::string& Name, const std::vector<std::string>& Argv,
+                     const std::vector<std::string>& Env, int Settings) {
+  TContender C;
+  C.Name = Name;
+  C.Argv = Argv;
+  C.Env = Env;
+  C.Settings = Settings;
+  return C;
+}
+
+bool OnPath(const std::string& Program) {
+  if (Program.find('/') != std::string::npos) return ::access(Program.c_str(), X_OK) == 0;
+  const char* Path = std::getenv("PATH");
+  std::istringstream In(Path ? Path : "");
+  for (std::string Folder; std::getline(In, Folder, ':');)
+    if (!Folder.empty() && ::access((Folder + "/" + Program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// The last line a program wrote, to say why it ended.
+std::string LastLine(const std::string& Path) {
+  std::string Out;
+  for (const std::string& L : e2e::ReadLines(Path))
+    if (L.find_first_not_of(" \t") != std::string::npos) Out = L;
+  return Out;
+}
+
+// Starts, measures and stops one contender; the pointer rests away from
+// everything before it starts. Starts: how many starts to take the median of.
+void RunContender(e2e::TXSession& S, TContender& C, int Starts, int RestSeconds, int CircleSeconds,
+                  int Rests) {
+  if (!OnPath(C.Argv.front())) {
+    C.Missing = C.Argv.front() + " is not installed";
     return;
   }
-  std::printf("  %-24s median %.1f ms, min %.1f ms, max %.1f ms (%zu runs)\n", Name, Median(Delays),
-              *std::min_element(Delays.begin(), Delays.end()),
-              *std::max_element(Delays.begin(), Delays.end()), Delays.size());
+  if (C.Settings) WriteSettings(S, 10, false, C.Settings == 1);
+  const std::string Log = C.Name + ".log";
+  pid_t Pid = -1;
+  for (int I = 0; I < Starts; ++I) {
+    S.Warp(900, 700);
+    const TFirstWindow W = StartFirstWindow(S, Pid, C.Argv, Log, C.Env);
+    // A program that has ended within 2 s of its start did not run.
+    if (I == 0 && (!S.Running(Pid) || S.WaitExit(Pid, 2s))) {
+      C.Missing = "it ended at once: " + LastLine(S.Folder() + "/" + Log);
+      return;
+    }
+    C.CreateMs.push_back(W.CreateMs);
+    C.MapMs.push_back(W.MapMs);
+    if (I + 1 < Starts) {
+      S.Stop(Pid);
+      std::this_thread::sleep_for(200ms);
+    }
+  }
+  std::this_thread::sleep_for(2s);
+  C.Jumps = RestDelays(S, TRestKind::Jump, Rests, 1000);
+  C.Glides = RestDelays(S, TRestKind::Glide, Rests, 1000);
+  C.Warps = RestDelays(S, TRestKind::Warp, Rests, 1000);
+  std::this_thread::sleep_for(1500ms); // the last click and its release
+  std::tie(C.RestCpu, C.RestWakeups) = Measure(Pid, RestSeconds);
+  const long long From = NowUs();
+  std::tie(C.CircleCpu, C.CircleWakeups) = Moving(S, Pid, CircleSeconds);
+  C.CircleClicks = PressesBetween(S, From, NowUs());
+  S.Stop(Pid);
+}
+
+std::string Cell(const std::vector<double>& V, const char* Unit) {
+  if (V.empty()) return "no click";
+  char Out[64];
+  std::snprintf(Out, sizeof Out, "%.1f %s", Median(V), Unit);
+  return Out;
+}
+
+void PrintSideBySide(const std::vector<TContender>& All, int RestSeconds, int CircleSeconds) {
+  std::printf("Side by side on the same display, 1-s dwell, 10 px threshold\n");
+  for (const TContender& C : All)
+    if (!C.Missing.empty())
+      std::printf("  %s did not run, measured without it: %s\n", C.Name.c_str(), C.Missing.c_str());
+  std::printf("  %-34s", "");
+  std::vector<const TContender*> Ran;
+  for (const TContender& C : All)
+    if (C.Missing.empty()) Ran.push_back(&C);
+  for (const TContender* C : Ran)
+    std::printf(" %-22s", C->Name.c_str());
+  std::printf("\n");
+  auto Row = [&](const char* What, auto Text) {
+    std::printf("  %-34s", What);
+    for (const TContender* C : Ran)
+      std::printf(" %-22s", Text(*C).c_str());
+    std::printf("\n");
+  };
+  auto Fixed = [](const char* Format, double A, double B = 0) {
+    char Out[64];
+    std::snprintf(Out, sizeof Out, Format, A, B);
+    return std::string(Out);
+  };
+  Row("click after a jump, median", [](const TContender& C) { return Cell(C.Jumps, "ms"); });
+  Row("click after a glide, median", [](const TContender& C) { return Cell(C.Glides, "ms"); });
+  Row("click after a warp, median", [](const TContender& C) { return Cell(C.Warps, "ms"); });
+  const std::string Circling = "clicks in " + std::to_string(CircleSeconds) + " s of circling";
+  Row(Circling.c_str(), [](const TContender& C) { return std::to_string(C.CircleClicks); });
+  Row("CPU while circling",
+      [&](const TContender& C) { return Fixed("%.3f %%, %.1f /s", C.CircleCpu, C.CircleWakeups); });
+  const std::string Rest = "CPU at rest, " + std::to_string(RestSeconds) + " s";
+  Row(Rest.c_str(),
+      [&](const TContender& C) { return Fixed("%.3f %%, %.2f /s", C.RestCpu, C.RestWakeups); });
+  auto Start = [&](const std::vector<double>& V) {
+    if (V.empty() || *std::min_element(V.begin(), V.end()) < 0) return std::string("none");
+    return Fixed("%.1f ms", Median(V));
+  };
+  Row("exec to first window created", [&](const TContender& C) { return Start(C.CreateMs); });
+  Row("exec to first window mapped", [&](const TContender& C) { return Start(C.MapMs); });
+  std::printf(
+      "  (clicks: ms beyond the dwell at the target, median of each kind's runs; CPU: share "
+      "of one core and wake-ups a second; starts: median)\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  int Starts = 5, Rest = 60, Clicks = 20, CountdownRuns = 5, Rests = 9;
+  int Starts = 5, Rest = 60, Clicks = 20, CountdownRuns = 5, Rests = 9, Circle = 30;
   for (int I = 1; I + 1 < argc; I += 2) {
     if (!std::strcmp(argv[I], "--starts")) Starts = std::atoi(argv[I + 1]);
     if (!std::strcmp(argv[I], "--rest")) Rest = std::atoi(argv[I + 1]);
     if (!std::strcmp(argv[I], "--clicks")) Clicks = std::atoi(argv[I + 1]);
     if (!std::strcmp(argv[I], "--countdowns")) CountdownRuns = std::atoi(argv[I + 1]);
     if (!std::strcmp(argv[I], "--rests")) Rests = std::atoi(argv[I + 1]);
+    if (!std::strcmp(argv[I], "--circle")) Circle = std::atoi(argv[I + 1]);
   }
   e2e::TXSession S;
   WriteSettings(S);
@@ -308,7 +480,6 @@ int main(int argc, char** argv) {
   Pid = S.Start({TAZUCLICK}, "tazuclick-plain.log");
   std::this_thread::sleep_for(2s);
   const TCountdownFigures Plain = Countdowns(S, Pid, CountdownRuns, false);
-  const auto [PlainMovingCpu, PlainMovingWakeups] = Moving(S, Pid, 5);
   S.Stop(Pid);
   WriteSettings(S, 90, true);
   S.Warp(900, 700);
@@ -317,15 +488,26 @@ int main(int argc, char** argv) {
   const auto [OptionsCpu, OptionsWakeups] = Measure(Pid, Rest);
   const TCountdownFigures Ring = Countdowns(S, Pid, CountdownRuns, true);
   S.Stop(Pid);
-  WriteSettings(S, 10, false, true);
-  S.Warp(900, 700);
-  Pid = S.Start({TAZUCLICK}, "tazuclick-steady.log");
-  std::this_thread::sleep_for(2s);
-  const std::vector<double> Jumps = RestDelays(S, TRestKind::Jump, Rests, 1000);
-  const std::vector<double> Glides = RestDelays(S, TRestKind::Glide, Rests, 1000);
-  const std::vector<double> Warps = RestDelays(S, TRestKind::Warp, Rests, 1000);
-  const auto [ClickedCpu, ClickedWakeups] = Measure(Pid, Rest / 3.0);
-  const auto [SteadyMovingCpu, SteadyMovingWakeups] = Moving(S, Pid, 5);
+
+  // Side by side, each alone on the display: the desktop's own dwell clicker
+  // keeps its settings in memory, on a session bus of its own.
+  const std::string Bus = "unix:path=" + S.Folder() + "/bus";
+  std::vector<TContender> Side;
+  Side.push_back(Contender("steady rest", {TAZUCLICK}, {}, 1));
+  Side.push_back(Contender("written engine", {TAZUCLICK}, {}, 2));
+  Side.push_back(Contender("mousetweaks",
+                           {"mousetweaks", "--dwell", "--dwell-time=1.0", "--threshold=10"},
+                           {"GSETTINGS_BACKEND=memory", "DBUS_SESSION_BUS_ADDRESS=" + Bus}, 0));
+  pid_t BusPid = -1;
+  if (OnPath("dbus-daemon")) {
+    BusPid = S.Start({"dbus-daemon", "--session", "--nofork", "--nosyslog", "--address=" + Bus},
+                     "dbus.log");
+    e2e::WaitFor([&] { return std::filesystem::exists(S.Folder() + "/bus"); }, 10s);
+  }
+  const int SideStarts = std::min(Starts, 3);
+  for (TContender& C : Side)
+    RunContender(S, C, std::max(SideStarts, 1), Rest, Circle, Rests);
+  if (BusPid > 0) S.Stop(BusPid);
 
   std::printf("Linux program under Xvfb (release build), %d starts, %d s rest, %zu clicks\n",
               Starts, Rest, Delays.size());
@@ -352,15 +534,6 @@ int main(int argc, char** argv) {
               Ring.Cpu, Plain.Cpu, Ring.Runs, Plain.Runs);
   std::printf("  wake-ups in a countdown  %.1f /s with the view shown, %.1f /s with both off\n",
               Ring.Wakeups, Plain.Wakeups);
-  std::printf("Steady rest alone, 1-s dwell: click after a dwell of rest\n");
-  PrintDelays("after a jump", Jumps);
-  PrintDelays("after a glide", Glides);
-  PrintDelays("after a warp (xdotool)", Warps);
-  std::printf("  at rest after a click    %.3f %% of one core, %.2f wake-ups/s\n", ClickedCpu,
-              ClickedWakeups);
-  std::printf("  while the pointer moves  %.3f %%, %.1f wake-ups/s (both options off: %.3f %%, "
-              "%.1f /s; 100 moves a second)\n",
-              SteadyMovingCpu, SteadyMovingWakeups, PlainMovingCpu, PlainMovingWakeups);
-  S.Stop(Pid);
+  PrintSideBySide(Side, Rest, Circle);
   return 0;
 }

@@ -242,4 +242,29 @@ TEST_F(DwellAlone, StartAtLoginComesAndGoesByDwell) {
   EXPECT_EQ(e2e::ReadFile(S->SettingsPath()), SettingsBefore);
 }
 
+// The toolbar moved by dwell: with ドラッグ selected, a rest on its background
+// picks it up, it follows the pointer, and the next rest puts it down there
+// and saves the place. Nothing is pressed or released on the desktop.
+TEST_F(DwellAlone, TheToolbarIsCarriedByDwell) {
+  ASSERT_NO_FATAL_FAILURE(Start({.X = 300, .Y = 200}));
+  ASSERT_NO_FATAL_FAILURE(Select(120)); // ドラッグ
+  const int GrabX = CX(8) - Origin.X, GrabY = CY(10) - Origin.Y;
+  MoveTo(CX(8), CY(10));
+  // The pick-up comes within the probe's second and one dwell; nothing shows it.
+  std::this_thread::sleep_for(4s);
+  MoveTo(760, 640);
+  ASSERT_TRUE(WaitToolbarAt(760 - GrabX, 640 - GrabY));
+  // Put down by the rest there: the selection ends as after a drag.
+  Origin = S->Geometry(Toolbar);
+  ASSERT_TRUE(WaitFor([&] { return ClientPixel(120, 2) != 0xFFFF00; }, 10s)) << "not put down";
+  EXPECT_TRUE(WaitSavedAt(760 - GrabX, 640 - GrabY));
+  EXPECT_TRUE(Clicks().empty()) << "pressed on the desktop while carrying";
+  // The toolbar stays, and the next rest beside it is a click again.
+  MoveTo(300, 300);
+  EXPECT_TRUE(WaitClicks(2, 10s)) << "no click after the put-down";
+  const auto G = S->Geometry(Toolbar);
+  EXPECT_EQ(G.X, 760 - GrabX);
+  EXPECT_EQ(G.Y, 640 - GrabY);
+}
+
 } // namespace

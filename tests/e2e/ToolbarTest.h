@@ -182,6 +182,7 @@ protected:
     SteadyRestRow,
     PauseRow,
     AutostartRow,
+    ScrollRow,
     WebRow,
     HelpRow,
     ExitRow,

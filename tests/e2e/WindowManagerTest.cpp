@@ -174,8 +174,8 @@ TEST_P(ToolbarUnderWindowManager, ItsMenuOpensAtThePointerAndADwellClickChoosesA
   EXPECT_EQ(Menu.X, MenuX());
   EXPECT_EQ(Menu.Y, MenuY());
 
-  // The third of its eleven rows, all of one height: サウンド（&S）, checked.
-  MoveTo(Menu.X + Menu.Width / 2, Menu.Y + Menu.Height * 5 / 22);
+  // The third of its rows, all of one height: サウンド（&S）, checked.
+  MoveTo(Menu.X + Menu.Width / 2, Menu.Y + Menu.Height * (2 * SoundRow + 1) / (2 * MenuRows));
   ASSERT_TRUE(WaitFor([&] { return S->MenusShown() == 0; }, 10s)) << "no dwell click closed it";
   EXPECT_TRUE(
       WaitFor([&] { return Settings().find("[動作時の音]\r\nON=0\r\n") != std::string::npos; }, 5s))

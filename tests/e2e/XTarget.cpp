@@ -1,7 +1,7 @@
 // The end-to-end tests' target program: a window that takes the keyboard focus
 // and writes one line per event it receives, flushed at once:
 //   ready WINDOW           mapped and focused (window id in decimal), first line
-//   press B X Y            button B pressed, root coordinates
+//   press B X Y            button B pressed (4 to 7: a wheel step), root coordinates
 //   release B X Y
 //   keydown KEYSYM         e.g. keydown Alt_L
 //   keyup KEYSYM

@@ -1,5 +1,6 @@
 # cmake -DSOURCE_DIR=... -DBINARY_DIR=... -P BuildWindows.cmake
-# Cross-builds TazuClick.exe and the test programs, and gathers them in BINARY_DIR/bin.
+# Cross-builds TazuClick.exe with its help and the test programs, and gathers them in
+# BINARY_DIR/bin.
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja
           -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
@@ -15,7 +16,7 @@ if(NOT Result EQUAL 0)
   message(FATAL_ERROR "the MinGW-w64 build failed")
 endif()
 file(MAKE_DIRECTORY ${BINARY_DIR}/bin)
-foreach(Program app/TazuClick.exe tests/wine/WineTarget.exe tests/wine/WineProbe.exe
-                tests/wine/WineProfileTest.exe)
+foreach(Program app/TazuClick.exe app/TazuClk.chm tests/wine/WineTarget.exe
+                tests/wine/WineProbe.exe tests/wine/WineProfileTest.exe)
   file(COPY ${BINARY_DIR}/${Program} DESTINATION ${BINARY_DIR}/bin)
 endforeach()

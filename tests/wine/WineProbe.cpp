@@ -25,6 +25,13 @@
 //       then the class of the window that a click at X Y would go to
 //       (WindowFromPoint, the system's own routing), then the class of the
 //       foreground window.
+//   WineProbe.exe scroll-pad X Y
+//       the same of the scroll pad while it shows.
+//   WineProbe.exe cursor               "X Y", where the system has the pointer
+//   WineProbe.exe menu                 "LEFT TOP RIGHT BOTTOM" of the open popup menu
+//   WineProbe.exe cover-scroll-pad MILLISECONDS
+//       shows a topmost window of its own over the scroll pad, as another
+//       program may, and waits for the pad to come above it again
 #include "profile/Wide.h"
 
 #include <windows.h>
@@ -113,8 +120,9 @@ std::string ClassOf(HWND Window) {
   return profile::Narrow(Class);
 }
 
-int Indicator(int X, int Y) {
-  HWND View = FindWindowW(L"TTazuIndicator", nullptr);
+// A click-through window of the toolbar's, while it shows.
+int Overlay(const wchar_t* Class, int X, int Y) {
+  HWND View = FindWindowW(Class, nullptr);
   if (!View || !IsWindowVisible(View)) return 1;
   RECT R{};
   GetWindowRect(View, &R);
@@ -122,6 +130,57 @@ int Indicator(int X, int Y) {
               static_cast<unsigned long>(GetWindowLongW(View, GWL_EXSTYLE)));
   std::printf("%s\n", ClassOf(WindowFromPoint({X, Y})).c_str());
   std::printf("%s\n", ClassOf(GetForegroundWindow()).c_str());
+  return 0;
+}
+
+int Cursor() {
+  POINT P{};
+  if (!GetCursorPos(&P)) return 1;
+  std::printf("%ld %ld\n", P.x, P.y);
+  return 0;
+}
+
+// Whether First lies above Second in the z-order.
+bool Above(HWND First, HWND Second) {
+  for (HWND W = GetTopWindow(nullptr); W; W = GetWindow(W, GW_HWNDNEXT)) {
+    if (W == First) return true;
+    if (W == Second) return false;
+  }
+  return false;
+}
+
+int CoverScrollPad(DWORD Milliseconds) {
+  HWND Pad = FindWindowW(L"TTazuScrollPad", nullptr);
+  RECT R{};
+  if (!Pad || !IsWindowVisible(Pad) || !GetWindowRect(Pad, &R)) return 1;
+  WNDCLASSW Class{};
+  Class.lpfnWndProc = DefWindowProcW;
+  Class.hInstance = GetModuleHandleW(nullptr);
+  Class.lpszClassName = L"WineProbeCover";
+  RegisterClassW(&Class);
+  HWND Cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
+                               L"WineProbeCover", L"", WS_POPUP, R.left, R.top, R.right - R.left,
+                               R.bottom - R.top, nullptr, nullptr, Class.hInstance, nullptr);
+  if (!Cover) return 1;
+  SetWindowPos(Cover, HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (Above(Pad, Cover)) return 1; // not covered: nothing to see
+  const DWORD Start = GetTickCount();
+  MSG Msg;
+  while (GetTickCount() - Start <= Milliseconds) {
+    while (PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&Msg);
+    if (Above(Pad, Cover)) return 0;
+    Sleep(20);
+  }
+  return 1;
+}
+
+int Menu() {
+  HWND Popup = FindWindowW(L"#32768", nullptr);
+  RECT R{};
+  if (!Popup || !IsWindowVisible(Popup) || !GetWindowRect(Popup, &R)) return 1;
+  std::printf("%ld %ld %ld %ld\n", R.left, R.top, R.right, R.bottom);
   return 0;
 }
 
@@ -191,7 +250,13 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "find-ok") == 0)
     return PressOk(static_cast<DWORD>(std::atol(argv[2])), false);
   if (argc >= 4 && std::strcmp(argv[1], "indicator") == 0)
-    return Indicator(std::atoi(argv[2]), std::atoi(argv[3]));
+    return Overlay(L"TTazuIndicator", std::atoi(argv[2]), std::atoi(argv[3]));
+  if (argc >= 4 && std::strcmp(argv[1], "scroll-pad") == 0)
+    return Overlay(L"TTazuScrollPad", std::atoi(argv[2]), std::atoi(argv[3]));
+  if (argc >= 2 && std::strcmp(argv[1], "cursor") == 0) return Cursor();
+  if (argc >= 2 && std::strcmp(argv[1], "menu") == 0) return Menu();
+  if (argc >= 3 && std::strcmp(argv[1], "cover-scroll-pad") == 0)
+    return CoverScrollPad(static_cast<DWORD>(std::atol(argv[2])));
   if (argc >= 2 && std::strcmp(argv[1], "monitors") == 0) return Monitors();
   if (argc >= 2 && std::strcmp(argv[1], "display-change") == 0) return DisplayChange();
   if (argc >= 2 && std::strcmp(argv[1], "close") == 0) return Close();
@@ -201,6 +266,7 @@ int main(int argc, char** argv) {
       stderr,
       "usage: WineProbe.exe toolbar | client | press-ok MILLISECONDS | find-ok MILLISECONDS | "
       "monitors | "
-      "display-change | close | end-session | start-with NAME VALUE PROGRAM | indicator X Y\n");
+      "display-change | close | end-session | start-with NAME VALUE PROGRAM | indicator X Y | "
+      "scroll-pad X Y | cursor | cover-scroll-pad MILLISECONDS\n");
   return 2;
 }

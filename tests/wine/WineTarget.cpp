@@ -1,8 +1,9 @@
 // A window for the end-to-end tests under Wine: it covers the top of the screen
 // down to HEIGHT, where the resting spots are, and writes every mouse button and key it receives to
 // a log file, one line each, flushed at once: "down L x y", "up R x y", "dblclk L x y", "move L x
-// y" (motion while the left button is held), "key down 0x12", "syskey up 0x12". Coordinates are
-// screen pixels.
+// y" (motion while the left button is held), "wheel V -120 x y" (WM_MOUSEWHEEL, its delta),
+// "wheel H 120 x y" (WM_MOUSEHWHEEL), "moved to x y" (the first motion after a wheel message:
+// where the pointer went next), "key down 0x12", "syskey up 0x12". Coordinates are screen pixels.
 //
 // It leaves the rest of the screen to the toolbar: without a window manager,
 // Wine raises an activated window above the topmost ones on the X side.
@@ -17,12 +18,22 @@
 namespace {
 
 FILE* Log = nullptr;
+// A wheel message came and no motion since.
+bool AfterWheel = false;
 
 void Write(const char* What, const char* Which, HWND Window, LPARAM LParam) {
   POINT P{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
   ClientToScreen(Window, &P);
   std::fprintf(Log, "%s %s %ld %ld\n", What, Which, P.x, P.y);
   std::fflush(Log);
+}
+
+// A wheel message's point is on the screen already.
+void WriteWheel(const char* Which, WPARAM WParam, LPARAM LParam) {
+  std::fprintf(Log, "wheel %s %d %d %d\n", Which, GET_WHEEL_DELTA_WPARAM(WParam),
+               GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+  std::fflush(Log);
+  AfterWheel = true;
 }
 
 void WriteKey(const char* What, WPARAM Key) {
@@ -52,6 +63,14 @@ LRESULT CALLBACK Proc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
     return 0;
   case WM_MOUSEMOVE:
     if (WParam & MK_LBUTTON) Write("move", "L", Window, LParam);
+    if (AfterWheel) Write("moved", "to", Window, LParam);
+    AfterWheel = false;
+    return 0;
+  case WM_MOUSEWHEEL:
+    WriteWheel("V", WParam, LParam);
+    return 0;
+  case WM_MOUSEHWHEEL:
+    WriteWheel("H", WParam, LParam);
     return 0;
   case WM_KEYDOWN:
     WriteKey("key down", WParam);

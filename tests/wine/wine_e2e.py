@@ -370,9 +370,9 @@ class Toolbar:
         self.s.move(x + 5, y + 5)
         self.s.move(x, y)
 
-    def start(self):
+    def start(self, cwd=None):
         self.process = self.s.start([os.path.join(self.app_dir, "TazuClick.exe")],
-                                    cwd=self.app_dir)
+                                    cwd=cwd or self.app_dir)
         self.rect = wait_for(self.window_rect, 30, "the toolbar did not appear")
         return self.process
 
@@ -834,10 +834,11 @@ WS_EX_LAYERED = 0x80000
 WS_EX_NOACTIVATE = 0x8000000
 
 
-def view_probe(t, x, y):
-    """The countdown view's probe lines, asking where a click at x, y would go;
-    None while the view does not show."""
-    rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "indicator", str(x), str(y)])
+def view_probe(t, x, y, window="indicator"):
+    """The probe lines of the countdown view (or of the scroll pad, window
+    "scroll-pad"), asking where a click at x, y would go; None while it does
+    not show."""
+    rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), window, str(x), str(y)])
     return out.splitlines() if rc == 0 else None
 
 
@@ -969,6 +970,104 @@ def case_steady_rest_after_moves(t):
     check(t.events() == wanted, f"expected {wanted}, got {t.events()}")
 
 
+def pointer_positions(t):
+    """Where X shows the pointer, and where Windows has it."""
+    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=t.s.env, check=True,
+                         stdout=subprocess.PIPE, text=True).stdout
+    shown = dict(line.split("=", 1) for line in out.split())
+    rc, cursor = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "cursor"])
+    check(rc == 0, "the probe could not read the cursor")
+    return (int(shown["X"]), int(shown["Y"])), tuple(int(v) for v in cursor.split())
+
+
+def case_scroll_pad(t):
+    """Scrolling by dwell, chosen from the menu: the next rest opens the pad
+    beside the spot, clicking nothing; resting on its down arrow turns the
+    wheel of the window under the spot, at the spot, at once and every 200 ms,
+    while the pointer stays on the arrow; a dwell on the close mark takes the
+    pad away, and the rest after it clicks as ever."""
+    t.write_settings(**FAST)
+    t.start_target()
+    t.start()
+    open_menu(t)
+    t.s.xdotool("key", "w")  # スクロール(&W)
+    # Near the left edge, where absolute coordinates rounded to the nearest
+    # 65535th miss the pixel.
+    spot = (6, 300)
+    t.dwell_at(*spot)
+    # 16 px right of and below the spot, three cells of 32 px; the probe asks
+    # where a click on the close mark would go.
+    left, top = spot[0] + 16, spot[1] + 16
+    close, down = (left + 48, top + 48), (left + 48, top + 80)
+    lines = wait_for(lambda: view_probe(t, *close, window="scroll-pad"), 6,
+                     "the scroll pad did not show")
+    rect = tuple(int(v) for v in lines[0].split()[:4])
+    check(rect == (left, top, left + 96, top + 96), f"the pad lies at {rect}")
+    style = int(lines[0].split()[4], 16)
+    wanted = WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE
+    check(style & wanted == wanted, f"extended style {style:#x}")
+    check(lines[1] == "WineTarget", f"a click on the pad would go to {lines[1]}")
+    check(lines[2] != "TTazuScrollPad", "the pad came to the front")
+    # Its picture, as ScrollPadPixels draws it: a cell's outline, a corner's
+    # face, an arrow's face beside its mark, the down arrow, the close cross.
+    screen = t.s.screenshot()
+    for point, colour in (((left, top), (0x70, 0x70, 0x70)),
+                          ((left + 8, top + 8), (0xD4, 0xD4, 0xD4)),
+                          ((left + 36, top + 4), (0xF4, 0xF4, 0xF4)),
+                          (down, (0x20, 0x20, 0x20)), (close, (0xC0, 0, 0))):
+        check(screen[point] == colour, f"the pad shows {screen[point]} at {point}, not {colour}")
+    check(t.events() == [], f"the rest that opened the pad acted: {t.events()}")
+    # Another program's topmost window over it: the pad comes above again.
+    rc, _ = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "cover-scroll-pad", "3000"])
+    check(rc == 0, "the pad stayed below a topmost window shown over it")
+
+    t.s.move(*down)
+    time.sleep(2.0)
+    # Each step: the wheel turns down at the spot, and the pointer goes
+    # straight back onto the arrow, as the window below sees it.
+    steps = t.events()
+    step = [f"wheel V -120 {spot[0]} {spot[1]}", f"moved to {down[0]} {down[1]}"]
+    check(all(e == step[i % 2] for i, e in enumerate(steps)),
+          f"each step is not {step}: {steps}")
+    wheel = steps[::2]
+    check(len(wheel) >= 5, f"{len(wheel)} wheel steps in 2 s on the down arrow: {steps}")
+    shown, system = pointer_positions(t)
+    check(shown == down and system == down,
+          f"the pointer is at {shown} (X) and {system} (Windows), not back on the arrow {down}")
+
+    t.s.move(*close)
+    wait_for(lambda: view_probe(t, *close, window="scroll-pad") is None, 4,
+             "the pad stayed after a dwell on the close mark")
+    closed = t.events()
+    time.sleep(1.0)
+    check(t.events() == closed, f"the wheel turned on after the pad closed: {t.events()}")
+    check(not any(e.startswith(("down", "up")) for e in closed),
+          f"the dwell that closed the pad clicked: {closed}")
+    t.dwell_at(600, 500)
+    wait_events(t, closed + ["down L 600 500", "up L 600 500"])
+
+
+def case_scroll_pad_user_press(t):
+    """A press or a wheel turn of the user's own, a real one, closes the pad,
+    and goes where it lands as ever."""
+    t.write_settings(**FAST)
+    t.start_target()
+    t.start()
+    spot = (300, 300)
+    for button, landed in ((1, ["down L 300 300", "up L 300 300"]),
+                           (5, ["wheel V -120 300 300"])):
+        before = t.events()
+        open_menu(t)
+        t.s.xdotool("key", "w")  # スクロール(&W)
+        t.dwell_at(*spot)
+        wait_for(lambda: view_probe(t, *spot, window="scroll-pad"), 6,
+                 "the scroll pad did not show")
+        t.s.xdotool("click", button)
+        wait_for(lambda: view_probe(t, *spot, window="scroll-pad") is None, 3,
+                 f"the pad stayed after the user's button {button}")
+        wait_events(t, before + landed)
+
+
 def open_menu(t):
     x, y = t.client_origin()
     t.s.move(x + 10, y + 10)
@@ -1003,6 +1102,98 @@ def case_menu_keyboard(t):
         raise Failure("the exit command did not end the program")
     check(code == 0, f"exit code {code}")
     check(t.setting(SECTION_START, "ON") == "0", "the next start is not OFF")
+
+
+# The menu's rows, all of one height, top to bottom.
+MENU_ROWS = ["ClickTime", "Oikake", "Sound", "Hyouji", "CountdownView", "SteadyRest", "Pause",
+             "Autostart", "Scroll", "Web", "Help1", "Exit1", "Ver"]
+
+
+def menu_rect(t):
+    rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "menu"])
+    return tuple(int(v) for v in out.split()) if rc == 0 else None
+
+
+def choose_by_dwell(t, item):
+    """Opens the menu as a dwell user does, a rest on 右 and then one on the
+    toolbar's background, and rests on the item's row until it is chosen."""
+    select(t, "right")
+    x, y = t.client_origin()
+    t.s.move(x + 8, y + 10)
+    left, top, right, bottom = wait_for(lambda: menu_rect(t), 10, "no menu by dwell")
+    row = MENU_ROWS.index(item)
+    t.s.move((left + right) // 2, top + (bottom - top) * (2 * row + 1) // (2 * len(MENU_ROWS)))
+    wait_for(lambda: menu_rect(t) is None, 10, f"{item} was not chosen by dwell")
+
+
+def help_viewers(t):
+    """The command lines of the help viewers running in the prefix."""
+    found = []
+    for pid in t.s.e.prefix_processes():
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                line = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+        except OSError:
+            continue
+        if "hh.exe" in line.lower():
+            found.append(line)
+    return found
+
+
+def help_case(t, cwd, chm, opens):
+    """The help chosen by dwell, the program started in the folder cwd ("app",
+    its own, or another) with its help beside it or not."""
+    t.write_settings(**FAST)
+    if chm:
+        shutil.copy(os.path.join(t.bin, "TazuClk.chm"), t.app_dir)
+    folder = t.app_dir if cwd == "app" else os.path.join(t.case_dir, cwd)
+    os.makedirs(folder, exist_ok=True)
+    t.start_target()
+    process = t.start(cwd=folder)
+    chm_path = windows_path(os.path.join(t.app_dir, "TazuClk.chm"))
+    choose_by_dwell(t, "Help1")
+    if opens:
+        # The system's viewer, given the help beside the exe.
+        viewers = wait_for(lambda: help_viewers(t), 15, "no help viewer started")
+        check(any(v.lower().endswith(" " + chm_path.lower()) for v in viewers),
+              f"the viewer did not get {chm_path}: {viewers}")
+        # It read the help: its window bears the help's own title.
+        wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "^たずクリック。ヘルプ$"],
+                                        env=t.s.env, stdout=subprocess.DEVNULL).returncode == 0,
+                 15, "no window of the help's title")
+        rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "find-ok", "2000"])
+        check(rc != 0, f"a box although the help opened: {out!r}")
+    else:
+        rc, out = t.s.run([os.path.join(t.bin, "WineProbe.exe"), "find-ok", "15000"])
+        check(rc == 0, f"no box for the missing help: {out!r}")
+        lines = out.splitlines()
+        check(lines[1:4] == ["ヘルプを開けません。", "ヘルプのファイルが見つかりません:", chm_path],
+              f"box text: {out!r}")
+        x, y = (int(v) for v in lines[-1].split())
+        t.s.move(x, y)
+        wait_for(lambda: t.s.run([os.path.join(t.bin, "WineProbe.exe"), "find-ok", "0"])[0] != 0,
+                 15, "a rest on OK did not press it")
+        check(help_viewers(t) == [], f"a viewer started: {help_viewers(t)}")
+    check(process.poll() is None, "the program ended")
+    # The toolbar goes on clicking, right of the viewer's window.
+    t.dwell_at(1150, 400)
+    wait_events(t, ["down L 1150 400", "up L 1150 400"])
+
+
+def case_help_current_folder(t):
+    """Started in its own folder: the help by its relative name, as ever."""
+    help_case(t, "app", chm=True, opens=True)
+
+
+def case_help_beside_exe(t):
+    """Started from a shortcut whose working folder is another one: the help
+    beside the exe, by its full path."""
+    help_case(t, "elsewhere", chm=True, opens=True)
+
+
+def case_help_missing(t):
+    """No help anywhere it looks: a box says so, and a rest on its OK closes it."""
+    help_case(t, "app", chm=False, opens=False)
 
 
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -1064,6 +1255,11 @@ CASES = {
     "countdown_view_scale_two": case_countdown_view_scale_two,
     "steady_rest_after_moves": case_steady_rest_after_moves,
     "autostart_registry": case_autostart_registry,
+    "scroll_pad": case_scroll_pad,
+    "scroll_pad_user_press": case_scroll_pad_user_press,
+    "help_current_folder": case_help_current_folder,
+    "help_beside_exe": case_help_beside_exe,
+    "help_missing": case_help_missing,
 }
 
 

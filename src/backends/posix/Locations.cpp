@@ -1,5 +1,6 @@
 #include "backends/posix/Locations.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -47,6 +48,25 @@ std::vector<std::string> SoundCandidates(const std::string& FileName,
   return Out;
 }
 
+std::vector<std::string> HelpCandidates(const std::string& FileName,
+                                        const std::string& ExecutableFolder,
+                                        const std::string& DataFolder) {
+  if (FileName.empty()) return {};
+  std::string Name = FileName;
+  const std::size_t Dot = Name.rfind('.');
+  if (Dot != std::string::npos && Name.find('/', Dot) == std::string::npos) {
+    std::string Extension = Name.substr(Dot);
+    for (char& C : Extension)
+      C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    if (Extension == ".chm") Name = Name.substr(0, Dot) + ".html";
+  }
+  if (Name.front() == '/') return {Name};
+  std::vector<std::string> Out;
+  for (const std::string* Folder : {&ExecutableFolder, &DataFolder})
+    if (!Folder->empty()) Out.push_back(Join(*Folder, Name));
+  return Out;
+}
+
 std::optional<std::string> ProcessEnv(const std::string& Name) {
   const char* Value = std::getenv(Name.c_str());
   if (!Value) return std::nullopt;
@@ -69,6 +89,16 @@ std::string FindSoundFile(const std::string& FileName, const std::string& DataFo
   const std::string Current = std::filesystem::current_path(Error).string();
   for (const std::string& Path : SoundCandidates(FileName, Current, ExecutableFolder(), DataFolder))
     if (std::filesystem::is_regular_file(Path, Error)) return Path;
+  return {};
+}
+
+std::string FindHelpFile(const std::string& FileName, const std::string& DataFolder,
+                         std::vector<std::string>& Looked) {
+  std::error_code Error;
+  for (const std::string& Path : HelpCandidates(FileName, ExecutableFolder(), DataFolder)) {
+    Looked.push_back(Path);
+    if (std::filesystem::is_regular_file(Path, Error)) return Path;
+  }
   return {};
 }
 

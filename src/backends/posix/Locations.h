@@ -1,5 +1,5 @@
-// Where the Linux program looks for its files: the single-instance lock and the
-// sound. Pure functions of their inputs, so the rules can be tested without a
+// Where the Linux program looks for its files: the single-instance lock, the
+// sound and the help. Pure functions of their inputs, so the rules can be tested without a
 // display or the real environment.
 #pragma once
 
@@ -37,6 +37,14 @@ std::vector<std::string> SoundCandidates(const std::string& FileName,
                                          const std::string& ExecutableFolder,
                                          const std::string& DataFolder);
 
+// Where the help that stands for the Windows help file FileName is looked
+// for, in order: beside the executable, then in the installed data folder,
+// under the same name with ".html" for ".chm" (one page serves both systems).
+// An absolute name is only itself. Empty folders are skipped.
+std::vector<std::string> HelpCandidates(const std::string& FileName,
+                                        const std::string& ExecutableFolder,
+                                        const std::string& DataFolder);
+
 // The process's environment, as a TGetEnv.
 std::optional<std::string> ProcessEnv(const std::string& Name);
 
@@ -47,5 +55,10 @@ std::string ExecutableFolder();
 // The first existing regular file among SoundCandidates for this process
 // (DataFolder being the installed one), or empty for none.
 std::string FindSoundFile(const std::string& FileName, const std::string& DataFolder);
+
+// The first existing regular file among HelpCandidates for this process, or
+// empty for none; Looked gets each candidate tried.
+std::string FindHelpFile(const std::string& FileName, const std::string& DataFolder,
+                         std::vector<std::string>& Looked);
 
 } // namespace backends::posix

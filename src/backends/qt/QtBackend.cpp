@@ -5,6 +5,7 @@
 #include "backends/qt/QtFormWindow.h"
 #include "backends/qt/QtIndicator.h"
 #include "backends/qt/QtScale.h"
+#include "backends/qt/QtScrollPad.h"
 #include "backends/qt/QtSession.h"
 #include "backends/x11/DisplayFacts.h"
 #include "ui/Application.h"
@@ -25,7 +26,7 @@ using namespace platform;
 
 namespace {
 
-QApplication* StartQt(int& Argc, char** Argv, double& Scale) {
+QApplication* StartQt(int& Argc, char** Argv, const x11::TDisplayFacts& Facts, double& Scale) {
   // Qt's plain poll loop: it announces the wait only when it will really block,
   // which is when the widget layer's idle step belongs, and wakes for nothing
   // but our timer and input. Not passed on to programs opened from the menu.
@@ -42,7 +43,6 @@ QApplication* StartQt(int& Argc, char** Argv, double& Scale) {
   // Qt would scale its windows behind the widget layer's back, leaving them in
   // units that the pointer and the screen are not in: the layer applies the
   // scale that Qt would have (QtScale.h) and Qt's own stays off.
-  const x11::TDisplayFacts Facts = x11::ReadDisplayFacts();
   Scale = QtScaleFactor(posix::ProcessEnv, Facts.XftDpi, Facts.PrimaryScreen);
   TQtScalingOff ScalingOff;
   auto* Qt = new QApplication(Argc, Argv);
@@ -79,6 +79,14 @@ void TQtBackend::TImpl::WakeUp() {
 }
 
 void TQtBackend::TImpl::AboutToBlock() {
+  if (!AfterFirstFrame.empty()) {
+    // The first window's map is on its way to the server by now.
+    QTimer::singleShot(0, &Wake, [Work = std::move(AfterFirstFrame)] {
+      for (const auto& W : Work)
+        Guarded(W);
+    });
+    AfterFirstFrame.clear();
+  }
   const bool Quiet = (ViewEvents || MotionEvents) && !OtherEvents;
   if (!Quiet) MotionUnreported();
   if (!App || Modal > 0) return; // modal loops do no idle processing
@@ -91,15 +99,16 @@ bool TEventWatch::eventFilter(QObject* Watched, QEvent* Event) {
   (void)Event;
   if (FImpl.Indicator && FImpl.Indicator->Owns(Watched))
     FImpl.ViewEvents = true;
-  else if (Watched == FImpl.MotionWatch.get() || Watched == &FImpl.MotionAgain)
+  else if (Watched == FImpl.MotionWatch.get() || Watched == &FImpl.MotionAgain ||
+           Watched == &FImpl.MotionPace)
     FImpl.MotionEvents = true;
   else
     FImpl.OtherEvents = true;
   return false;
 }
 
-TQtBackend::TQtBackend(int& Argc, char** Argv)
-    : FQt(StartQt(Argc, Argv, FStartScale)), F(new TImpl(*this)) {
+TQtBackend::TQtBackend(int& Argc, char** Argv, const x11::TDisplayFacts& Facts)
+    : FQt(StartQt(Argc, Argv, Facts, FStartScale)), F(new TImpl(*this)) {
   SetDisplayScale(FStartScale);
 }
 
@@ -116,8 +125,13 @@ double TQtBackend::DisplayScale() {
 
 TQtBackend::~TQtBackend() {
   delete F->Indicator;
+  delete F->ScrollPad;
   for (auto& [Control, Window] : F->Windows)
     delete Window;
+}
+
+void TQtBackend::AfterFirstFrame(std::function<void()> Work) {
+  F->AfterFirstFrame.push_back(std::move(Work));
 }
 
 std::int64_t TQtBackend::Now() {

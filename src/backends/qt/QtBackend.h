@@ -4,8 +4,11 @@
 //  - the clock; the loop: the idle step when Qt would block, one precise timer for the next
 //    deadline, input handed to TApplication (hit tests, the move)
 //  - pointer motion anywhere on the desktop handed to TApplication as the X11 desktop reads
-//    it, with no idle step for it; a pointer that another client warped (no motion event),
-//    at the loop's next turn; without the desktop's motion, ReportsPointerMotion false
+//    it, with the time of its last motion and no idle step for it: the first motion after a
+//    rest at once, then one look every 100 ms while it goes on (200 ms after a second); a
+//    pointer that another client warped (no motion event), at the loop's next turn; before
+//    WatchPointerMotion and without the desktop's motion, ReportsPointerMotion false
+//  - what the first frame does not need, run once the first window is mapped
 //  - per form, a frameless, always-on-top tool window that never takes the focus; the
 //    panels' bevels, faces and captions; tooltips from Hint
 //  - the popup menu (QMenu) and message boxes (QMessageBox)
@@ -17,6 +20,12 @@
 //  - the countdown view: an override-redirect window beside the pointer, shaped to its ring,
 //    input-transparent, unmanaged, raised, redrawn at most 30 times a second while shown;
 //    a loop turn that ran only its frames does no idle step
+//  - the scroll pad: an override-redirect window at the place the layer gives, drawn once per
+//    scale, input-transparent, never focused, raised again whenever another window covers it
+//    (under a window manager too); hidden, it selects nothing and has no timer
+//  - the user's own presses and wheel turns anywhere on the desktop handed to TApplication, as
+//    XInput 2 raw button presses (1 to 7) of every device but XTest's (the program's own
+//    injections), selected only while wanted
 // What it does not:
 //  - apply the display scale: the layer does, with Qt's own off (QtScale.h)
 //  - allow a second one in the process, or calls off the UI thread
@@ -25,6 +34,7 @@
 #include "ui/Backend.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,7 +42,8 @@ class QApplication;
 
 namespace backends::x11 {
 class TX11Desktop;
-}
+struct TDisplayFacts;
+} // namespace backends::x11
 
 namespace backends::qt {
 
@@ -43,8 +54,9 @@ using platform::TRect;
 
 class TQtBackend final : public ui::TBackend {
 public:
-  // Argc must outlive the backend, as QApplication asks.
-  TQtBackend(int& Argc, char** Argv);
+  // Argc must outlive the backend, as QApplication asks; Facts as read before
+  // Qt starts (its scale).
+  TQtBackend(int& Argc, char** Argv, const x11::TDisplayFacts& Facts);
   ~TQtBackend() override;
   TQtBackend(const TQtBackend&) = delete;
   TQtBackend& operator=(const TQtBackend&) = delete;
@@ -57,6 +69,9 @@ public:
   double DisplayScale() override;
   void RunLoop(ui::TApplication& App) override;
   void TimersChanged() override;
+  // Runs Work once the loop has first run out of things to do, when the first
+  // window has been mapped: for what its first frame does not need.
+  void AfterFirstFrame(std::function<void()> Work);
   // Hands the desktop's pointer motion to the application from now on; the
   // desktop must outlive the loop.
   void WatchPointerMotion(x11::TX11Desktop& Desktop);
@@ -68,6 +83,9 @@ public:
   void ShowPopupMenu(ui::TPopupMenu& Menu, int X, int Y) override;
   void ShowIndicator(const ui::TCountdown& Countdown) override;
   void HideIndicator() override;
+  void ShowScrollPad(TPoint Spot, TPoint TopLeft, double Scale) override;
+  void HideScrollPad() override;
+  void WantPointerPresses(bool Wanted) override;
 
   void MessageBox(const std::string& Caption, const std::string& Text,
                   std::uint32_t Flags) override;

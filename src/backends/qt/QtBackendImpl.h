@@ -5,6 +5,7 @@
 #include "backends/qt/QtSession.h"
 #include "backends/qt/QtWakeLog.h"
 #include "backends/x11/KeepAbove.h"
+#include "backends/x11/PointerPresses.h"
 #include "ui/Application.h"
 
 #include <QElapsedTimer>
@@ -15,10 +16,12 @@
 #include <csignal>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -26,6 +29,7 @@ namespace backends::qt {
 
 class TFormWindow;
 class TIndicatorWindow;
+class TScrollPadWindow;
 
 // Nothing may unwind through Qt's frames.
 template <class F> void Guarded(F&& Fn) {
@@ -60,6 +64,7 @@ struct TQtBackend::TImpl {
   std::map<const ui::TControl*, TFormWindow*> Windows;
   std::map<const ui::TControl*, QWidget*> Panels;
   TIndicatorWindow* Indicator = nullptr;
+  TScrollPadWindow* ScrollPad = nullptr;
   // What the loop delivered since the last idle step. A turn that ran nothing
   // but the view's frames needs no idle step: over the toolbar's background
   // each one's hit test would save the settings, 30 times a second.
@@ -81,12 +86,27 @@ struct TQtBackend::TImpl {
   x11::TX11Desktop* Motion = nullptr;
   std::unique_ptr<QSocketNotifier> MotionWatch;
   bool MotionWanted = true; // as selected at first
+  bool MotionLost = false;
   QTimer MotionAgain;
+  // While the pointer moves on, its motion is read once a pace instead of as
+  // it comes (QtPointerMotion.cpp), since the first motion that was read.
+  QTimer MotionPace;
+  QElapsedTimer MotionPacedSince;
   void DispatchMotion();
   void MotionUnreported();
-  void PointerMoved(TPoint P);
+  // Time: when the pointer got to P, on Clock.
+  void PointerMoved(TPoint P, std::int64_t Time);
+
+  // The user's own presses, while the application wants them.
+  x11::TPointerPresses Presses;
+  bool PressesWanted = false;
+  std::unique_ptr<QSocketNotifier> PressWatch;
+  QTimer PressAgain;
+  void DispatchPresses();
 
   TWakeLog WakeLog;
+  // What waits for the first frame: run at the turn after the loop first ran dry.
+  std::vector<std::function<void()>> AfterFirstFrame;
 
   explicit TImpl(TQtBackend& AOwner);
   ~TImpl();

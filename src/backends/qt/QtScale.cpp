@@ -61,6 +61,11 @@ double QtScaleFactor(const posix::TGetEnv& GetEnv, int XftDpi, const std::string
   return Global * *PerScreen;
 }
 
+bool QtScaleNamesScreens(const posix::TGetEnv& GetEnv) {
+  const auto Factors = GetEnv("QT_SCREEN_SCALE_FACTORS");
+  return Factors && Factors->find('=') != std::string::npos;
+}
+
 TQtScalingOff::TQtScalingOff() {
   for (const char* Name : Variables) {
     const char* Value = std::getenv(Name);

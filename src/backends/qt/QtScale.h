@@ -24,6 +24,9 @@ namespace backends::qt {
 
 // XftDpi: the Xft.dpi resource, 0 when unset; Screen: the primary screen's name.
 double QtScaleFactor(const posix::TGetEnv& GetEnv, int XftDpi, const std::string& Screen);
+// Whether the factor depends on Screen: only where QT_SCREEN_SCALE_FACTORS
+// names screens. Its name costs round trips to the server at start.
+bool QtScaleNamesScreens(const posix::TGetEnv& GetEnv);
 
 // Switches Qt's own scaling off for the QApplication made next; Restore (or
 // the destructor) gives the process, and the programs it opens, the user's

@@ -77,9 +77,17 @@ void TSimDesktop::PlaySound(const std::string& FileName) {
   FNow += FConfig.SoundMilliseconds;
 }
 
-void TSimDesktop::ShellOpen(THandle, const std::string& Verb, const std::string& Target,
+bool TSimDesktop::ShellOpen(THandle, const std::string& Verb, const std::string& Target,
                             int ShowCommand) {
   Print("shell " + Quote(Verb) + " " + Quote(Target) + " " + std::to_string(ShowCommand));
+  return !FConfig.ShellRefused;
+}
+
+std::string TSimDesktop::HelpTarget(const std::string& FileName, std::vector<std::string>& Looked) {
+  // Found by its relative name in the current folder, as the Windows program
+  // opens it when it is there.
+  Looked.push_back(Resolve(FileName));
+  return FConfig.HelpMissing ? std::string() : FileName;
 }
 
 bool TSimDesktop::CreateMutexAlreadyExists(const std::string&) {
@@ -189,6 +197,21 @@ void TSimDesktop::ShowIndicator(const ui::TCountdown&) {
 
 void TSimDesktop::HideIndicator() {
   Print("indicator hide");
+}
+
+void TSimDesktop::ShowScrollPad(TPoint Spot, TPoint TopLeft, double) {
+  Print("scrollpad show " + std::to_string(Spot.x) + " " + std::to_string(Spot.y) + " " +
+        std::to_string(TopLeft.x) + " " + std::to_string(TopLeft.y));
+}
+
+void TSimDesktop::HideScrollPad() {
+  Print("scrollpad hide");
+}
+
+void TSimDesktop::WheelAt(TPoint Spot, std::int32_t Dy, std::int32_t Dx) {
+  // The pointer goes there and back within the call: it ends where it was.
+  Print("wheel " + std::to_string(Spot.x) + " " + std::to_string(Spot.y) + " " +
+        std::to_string(Dy) + " " + std::to_string(Dx));
 }
 
 } // namespace backends::sim

@@ -1,7 +1,11 @@
 // What this backend does:
 //  - the desktop services and the widget layer's backend, for behaviour tests
 //  - a virtual clock, and the loop driven by the test's script
-//  - the forms' position changes and the countdown view's appearing and going, as trace lines
+//  - the forms' position changes, the countdown view's and the scroll pad's appearing and
+//    going, and wheel steps, as trace lines
+//  - the autostart entry, kept in memory
+//  - the help file present or missing, and shell opens that start or fail, as the test says
+//  - a physical press reported to the application while presses are wanted
 // What it does not:
 //  - open or draw windows, show the popup menu, or take a display scale other than 1
 //  - inject into the real pointer or keyboard, play sound or start programs: it prints each
@@ -52,6 +56,9 @@ struct TSimConfig {
   // removing it fail.
   bool AutostartEntry = false;
   std::string AutostartRefused;
+  // No help file in the current folder; every shell open fails to start.
+  bool HelpMissing = false;
+  bool ShellRefused = false;
 };
 
 class TSimDesktop final : public TDesktop, public ui::TBackend {
@@ -82,6 +89,7 @@ public:
   void MouseEvent(std::uint32_t Flags, std::int32_t X, std::int32_t Y, std::uint32_t Data,
                   std::uintptr_t ExtraInfo) override;
   void SendKeyInput(std::uint16_t Vk, std::uint16_t Scan, std::uint32_t Flags) override;
+  void WheelAt(TPoint Spot, std::int32_t Dy, std::int32_t Dx) override;
   std::uint32_t MapVirtualKey(std::uint32_t Code, std::uint32_t MapType) override;
   THandle GetForegroundWindow() override { return FForeground; }
   void SetForegroundWindow(THandle Window) override { FForeground = Window; }
@@ -89,8 +97,9 @@ public:
   std::int16_t GetKeyState(int Vk) override;
   void Sleep(std::uint32_t Milliseconds) override;
   void PlaySound(const std::string& FileName) override;
-  void ShellOpen(THandle Owner, const std::string& Verb, const std::string& Target,
+  bool ShellOpen(THandle Owner, const std::string& Verb, const std::string& Target,
                  int ShowCommand) override;
+  std::string HelpTarget(const std::string& FileName, std::vector<std::string>& Looked) override;
   bool CreateMutexAlreadyExists(const std::string& Name) override;
   std::string ExecutableName() override { return "TazuClick"; }
   int ScreenWidth() override { return FConfig.ScreenWidth; }
@@ -112,6 +121,10 @@ public:
   void ControlChanged(ui::TControl& Control) override;
   void ShowIndicator(const ui::TCountdown& Countdown) override;
   void HideIndicator() override;
+  void ShowScrollPad(TPoint Spot, TPoint TopLeft, double Scale) override;
+  void HideScrollPad() override;
+  void WantPointerPresses(bool Wanted) override { FPressesWanted = Wanted; }
+  bool PressesWanted() const { return FPressesWanted; }
   void MessageBox(const std::string& Caption, const std::string& Text,
                   std::uint32_t Flags) override;
 
@@ -128,6 +141,7 @@ private:
   std::map<const ui::TControl*, TPoint> FPositions;
   int FBoxesOpen = 0;
   std::uint64_t FLeftReleases = 0;
+  bool FPressesWanted = false;
 };
 
 // Text in double quotes with " and \ escaped, as the trace prints it.

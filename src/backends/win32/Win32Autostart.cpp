@@ -16,17 +16,6 @@ namespace {
 constexpr const wchar_t* RunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* ValueName = L"TazuClick";
 
-std::wstring ModulePath() {
-  std::vector<wchar_t> Path(MAX_PATH);
-  for (;;) {
-    const DWORD Length =
-        ::GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
-    if (Length == 0) return {};
-    if (Length < Path.size()) return std::wstring(Path.data(), Length);
-    Path.resize(Path.size() * 2);
-  }
-}
-
 [[noreturn]] void Fail(LONG Code) {
   wchar_t* Text = nullptr;
   ::FormatMessageW(
@@ -60,7 +49,7 @@ void TWin32Desktop::SetAutostart(bool On) {
   if (!On && Result == ERROR_FILE_NOT_FOUND) return;
   if (Result != ERROR_SUCCESS) Fail(Result);
   if (On) {
-    const std::wstring Path = ModulePath();
+    const std::wstring Path = ModuleFileName();
     if (Path.empty()) {
       ::RegCloseKey(Key);
       Fail(static_cast<LONG>(::GetLastError()));

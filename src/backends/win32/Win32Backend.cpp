@@ -51,6 +51,9 @@ TWin32Backend::TWin32Backend() {
   Class.lpfnWndProc = IndicatorProc;
   Class.lpszClassName = IndicatorClass;
   RegisterClassExW(&Class);
+  Class.lpfnWndProc = ScrollPadProc;
+  Class.lpszClassName = ScrollPadClass;
+  RegisterClassExW(&Class);
 }
 
 TWin32Backend::~TWin32Backend() {
@@ -92,6 +95,8 @@ void TWin32Backend::DestroyAll() {
   FTooltip = nullptr;
   if (FIndicator) DestroyWindow(H(FIndicator));
   FIndicator = nullptr;
+  if (FScrollPad) DestroyWindow(H(FScrollPad));
+  FScrollPad = nullptr;
   if (FApplicationWindow) DestroyWindow(H(FApplicationWindow));
   FApplicationWindow = nullptr;
 }
@@ -107,6 +112,17 @@ void TWin32Backend::TimersChanged() {
 
 bool TWin32Backend::ReportsPointerMotion() {
   return !FFinished && StartPointerHook();
+}
+
+void TWin32Backend::WantPointerMotion(bool Wanted) {
+  // Hooked at once: the scroll pad must hear of the first move onto an arrow.
+  if (Wanted && !FFinished) StartPointerHook();
+  win32::WantPointerMotion(Wanted);
+}
+
+void TWin32Backend::WantPointerPresses(bool Wanted) {
+  if (Wanted && !FFinished) StartPointerHook();
+  win32::WantPointerPresses(Wanted);
 }
 
 void TWin32Backend::ArmModalTimer() {

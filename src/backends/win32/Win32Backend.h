@@ -23,7 +23,13 @@
 //    click-through (WS_EX_TRANSPARENT | WS_EX_LAYERED), never activated
 //    (WS_EX_NOACTIVATE), kept off the task bar; a system timer of at most 30
 //    frames a second runs only while it shows, and a loop turn that ran only
-//    its frames does no idle step.
+//    its frames does no idle step;
+//  - the scroll pad: a topmost layered window of its own, click-through and
+//    never activated like the countdown view, painted once per show; while it
+//    shows, a slow system timer puts it back on top of any window that came
+//    above it;
+//  - the user's presses and wheel turns, and pointer motion, from the
+//    low-level mouse hook, hooked as soon as either is wanted.
 // What it does not:
 //  - keep any of the toolbar's rules: the widget layer does;
 //  - know a monitor's own DPI where the system lacks GetDpiForWindow (Windows
@@ -58,8 +64,11 @@ public:
   double DisplayScale() override;
   void RunLoop(ui::TApplication& App) override;
   void TimersChanged() override;
-  // From a low-level mouse hook (Win32PointerHook.h), hooked when first asked.
+  // From a low-level mouse hook (Win32PointerHook.h), hooked when first asked
+  // or wanted; motion is posted only while wanted.
   bool ReportsPointerMotion() override;
+  void WantPointerMotion(bool Wanted) override;
+  void WantPointerPresses(bool Wanted) override;
   bool NativeHitTest() override { return true; }
   ui::TControl* IdleLookup(ui::TApplication& App, TPoint Screen) override;
   void ControlChanged(ui::TControl& Control) override;
@@ -71,6 +80,8 @@ public:
                   std::uint32_t Flags) override;
   void ShowIndicator(const ui::TCountdown& Countdown) override;
   void HideIndicator() override;
+  void ShowScrollPad(TPoint Spot, TPoint TopLeft, double Scale) override;
+  void HideScrollPad() override;
 
   // A modal loop that the system runs for us starts (true) or ends (false).
   void SetModal(bool Entering);
@@ -108,6 +119,7 @@ private:
   int FIndicatorStep = -1;
   TPoint FIndicatorPlace;
   int FIndicatorSize = 0; // device pixels, for its monitor's scale
+  void* FScrollPad = nullptr;
   void* FTooltip = nullptr;
   int FModal = 0;
   int FFrame = -1;

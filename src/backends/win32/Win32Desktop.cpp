@@ -1,11 +1,14 @@
 #include "backends/win32/Win32Desktop.h"
 
+#include "backends/win32/Win32PointerHook.h"
+
 #include "profile/ProfileFile.h"
 #include "profile/ShiftJis.h"
 
 // After our headers: they name constants that <windows.h> defines as macros.
 #include "backends/win32/WinApi.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace backends::win32 {
@@ -31,6 +34,38 @@ void TWin32Desktop::SendKeyInput(std::uint16_t Vk, std::uint16_t Scan, std::uint
   Input.ki.dwFlags = Flags;
   // The record's own size: 40 bytes on x64 (28 only on 32-bit), or nothing is sent.
   ::SendInput(1, &Input, sizeof(INPUT));
+}
+
+void TWin32Desktop::WheelAt(TPoint Spot, std::int32_t Dy, std::int32_t Dx) {
+  if (Dy == 0 && Dx == 0) return;
+  POINT Back{};
+  if (!::GetCursorPos(&Back)) return;
+  // Absolute moves are in 65536ths of the virtual desktop. Aimed at a pixel's
+  // centre they land on it however the system maps them back (Wine truncates);
+  // scaled to 0..65535 and rounded, they fall a pixel short here and there.
+  const int VLeft = ::GetSystemMetrics(SM_XVIRTUALSCREEN),
+            VTop = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int VWidth = std::max(1, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  const int VHeight = std::max(1, ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  auto Normalized = [](int Offset, int Extent) {
+    return static_cast<LONG>((2 * static_cast<long long>(Offset) + 1) * 65536 / (2 * Extent));
+  };
+  auto Move = [&](int X, int Y) {
+    INPUT I{};
+    I.type = INPUT_MOUSE;
+    I.mi.dx = Normalized(X - VLeft, VWidth);
+    I.mi.dy = Normalized(Y - VTop, VHeight);
+    I.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    I.mi.dwExtraInfo = OwnInputMark;
+    return I;
+  };
+  INPUT Inputs[3] = {Move(Spot.x, Spot.y), {}, Move(Back.x, Back.y)};
+  Inputs[1].type = INPUT_MOUSE;
+  Inputs[1].mi.dwFlags = Dy != 0 ? MOUSEEVENTF_WHEEL : MOUSEEVENTF_HWHEEL;
+  Inputs[1].mi.mouseData = static_cast<DWORD>(Dy != 0 ? Dy : Dx);
+  Inputs[1].mi.dwExtraInfo = OwnInputMark;
+  // One batch: nothing else's input comes between, and the pointer ends where it was.
+  ::SendInput(3, Inputs, sizeof(INPUT));
 }
 
 std::uint32_t TWin32Desktop::MapVirtualKey(std::uint32_t Code, std::uint32_t MapType) {
@@ -61,10 +96,13 @@ void TWin32Desktop::PlaySound(const std::string& FileName) {
   ::PlaySoundA(profile::ToAnsi(FileName).c_str(), nullptr, 0);
 }
 
-void TWin32Desktop::ShellOpen(THandle Owner, const std::string& Verb, const std::string& Target,
+bool TWin32Desktop::ShellOpen(THandle Owner, const std::string& Verb, const std::string& Target,
                               int ShowCommand) {
-  ::ShellExecuteA(reinterpret_cast<HWND>(Owner), profile::ToAnsi(Verb).c_str(),
-                  profile::ToAnsi(Target).c_str(), nullptr, nullptr, ShowCommand);
+  // Wide, as every path: the help beside the exe may lie in any folder.
+  const HINSTANCE Result = ::ShellExecuteW(reinterpret_cast<HWND>(Owner), Widen(Verb).c_str(),
+                                           Widen(Target).c_str(), nullptr, nullptr, ShowCommand);
+  // Above 32 is success; the rest are error codes.
+  return reinterpret_cast<INT_PTR>(Result) > 32;
 }
 
 bool TWin32Desktop::CreateMutexAlreadyExists(const std::string& Name) {
@@ -73,18 +111,21 @@ bool TWin32Desktop::CreateMutexAlreadyExists(const std::string& Name) {
   return ::GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-std::string TWin32Desktop::ExecutableName() {
+std::wstring ModuleFileName() {
   std::vector<wchar_t> Path(MAX_PATH);
   for (;;) {
     const DWORD Length =
         ::GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
-    if (Length < Path.size()) {
-      std::wstring Full(Path.data(), Length);
-      const auto Slash = Full.find_last_of(L"\\/:");
-      return Narrow(Slash == std::wstring::npos ? Full : Full.substr(Slash + 1));
-    }
+    if (Length == 0) return {};
+    if (Length < Path.size()) return std::wstring(Path.data(), Length);
     Path.resize(Path.size() * 2);
   }
+}
+
+std::string TWin32Desktop::ExecutableName() {
+  const std::wstring Full = ModuleFileName();
+  const auto Slash = Full.find_last_of(L"\\/:");
+  return Narrow(Slash == std::wstring::npos ? Full : Full.substr(Slash + 1));
 }
 
 int TWin32Desktop::ScreenWidth() {

@@ -18,6 +18,33 @@ constexpr UINT_PTR FrameTimerId = 1;
 
 } // namespace
 
+void PaintLayered(HWND Window, TPoint Place, int Side, const std::vector<std::uint32_t>& Pixels) {
+  BITMAPINFO Bitmap{};
+  Bitmap.bmiHeader.biSize = sizeof Bitmap.bmiHeader;
+  Bitmap.bmiHeader.biWidth = Side;
+  Bitmap.bmiHeader.biHeight = -Side; // rows top down
+  Bitmap.bmiHeader.biPlanes = 1;
+  Bitmap.bmiHeader.biBitCount = 32;
+  Bitmap.bmiHeader.biCompression = BI_RGB;
+  HDC Screen = GetDC(nullptr);
+  HDC Memory = CreateCompatibleDC(Screen);
+  void* Bits = nullptr;
+  HBITMAP Picture = CreateDIBSection(Memory, &Bitmap, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  if (Picture && Bits) {
+    std::copy(Pixels.begin(), Pixels.end(), static_cast<std::uint32_t*>(Bits));
+    HGDIOBJ Old = SelectObject(Memory, Picture);
+    POINT Destination{Place.x, Place.y}, Source{0, 0};
+    SIZE Extent{Side, Side};
+    BLENDFUNCTION Blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    UpdateLayeredWindow(Window, Screen, &Destination, &Extent, Memory, &Source, 0, &Blend,
+                        ULW_ALPHA);
+    SelectObject(Memory, Old);
+  }
+  if (Picture) DeleteObject(Picture);
+  DeleteDC(Memory);
+  ReleaseDC(nullptr, Screen);
+}
+
 LRESULT CALLBACK IndicatorProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Msg == WM_TIMER && WParam == FrameTimerId && Self) {
     Self->IndicatorFrame();
@@ -73,32 +100,8 @@ void TWin32Backend::IndicatorFrame() {
   FIndicatorSize = Size;
 
   // Layered painting: the ring's premultiplied pixels are the window's picture.
-  BITMAPINFO Bitmap{};
-  Bitmap.bmiHeader.biSize = sizeof Bitmap.bmiHeader;
-  Bitmap.bmiHeader.biWidth = Size;
-  Bitmap.bmiHeader.biHeight = -Size; // rows top down
-  Bitmap.bmiHeader.biPlanes = 1;
-  Bitmap.bmiHeader.biBitCount = 32;
-  Bitmap.bmiHeader.biCompression = BI_RGB;
-  HDC Screen = GetDC(nullptr);
-  HDC Memory = CreateCompatibleDC(Screen);
-  void* Bits = nullptr;
-  HBITMAP Picture = CreateDIBSection(Memory, &Bitmap, DIB_RGB_COLORS, &Bits, nullptr, 0);
-  if (Picture && Bits) {
-    const std::vector<std::uint32_t> Pixels =
-        ui::IndicatorPixels(Step / double(ui::IndicatorSteps), Scale);
-    std::copy(Pixels.begin(), Pixels.end(), static_cast<std::uint32_t*>(Bits));
-    HGDIOBJ Old = SelectObject(Memory, Picture);
-    POINT Destination{Place.x, Place.y}, Source{0, 0};
-    SIZE Extent{Size, Size};
-    BLENDFUNCTION Blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    UpdateLayeredWindow(H(FIndicator), Screen, &Destination, &Extent, Memory, &Source, 0, &Blend,
-                        ULW_ALPHA);
-    SelectObject(Memory, Old);
-  }
-  if (Picture) DeleteObject(Picture);
-  DeleteDC(Memory);
-  ReleaseDC(nullptr, Screen);
+  PaintLayered(H(FIndicator), Place, Size,
+               ui::IndicatorPixels(Step / double(ui::IndicatorSteps), Scale));
   // Another topmost window, the toolbar too, may have come above meanwhile.
   SetWindowPos(H(FIndicator), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -17,6 +17,7 @@ namespace backends::win32 {
 namespace {
 
 constexpr UINT MotionMessage = WM_APP + 1;
+constexpr UINT PressMessage = WM_APP + 2;
 constexpr const wchar_t* ReceiverClass = L"TTazuPointerMotion";
 
 enum class THookState { NotAsked, Running, Refused, Stopped };
@@ -30,6 +31,10 @@ HWND Receiver = nullptr;
 std::atomic<std::uint64_t> Latest{0};
 // A motion message is on its way and will read Latest.
 std::atomic<bool> Pending{false};
+// Presses and wheel turns of the user's are to be told.
+std::atomic<bool> PressesWanted{false};
+// Motion is to be told: unwanted, it wakes nobody.
+std::atomic<bool> MotionWanted{false};
 
 struct THookStart {
   HANDLE Ready = nullptr;
@@ -47,8 +52,29 @@ platform::TPoint Unpack(std::uint64_t Value) {
           static_cast<std::int32_t>(static_cast<std::uint32_t>(Value))};
 }
 
+bool IsPress(WPARAM Message) {
+  switch (Message) {
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN:
+  case WM_MBUTTONDOWN:
+  case WM_XBUTTONDOWN:
+  case WM_MOUSEWHEEL:
+  case WM_MOUSEHWHEEL:
+    return true;
+  default:
+    return false;
+  }
+}
+
 LRESULT CALLBACK HookProc(int Code, WPARAM WParam, LPARAM LParam) {
-  if (Code == HC_ACTION && WParam == WM_MOUSEMOVE) {
+  const auto* Info = reinterpret_cast<const MSLLHOOKSTRUCT*>(LParam);
+  // Our own wheel steps, with their moves there and back, are not the user's.
+  if (Code == HC_ACTION && Info->dwExtraInfo == OwnInputMark)
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+  if (Code == HC_ACTION && IsPress(WParam) && !(Info->flags & LLMHF_INJECTED) &&
+      PressesWanted.load())
+    PostMessageW(Receiver, PressMessage, 0, 0);
+  if (Code == HC_ACTION && WParam == WM_MOUSEMOVE && MotionWanted.load()) {
     // Per-monitor aware coordinates: device pixels, as GetCursorPos gives them here.
     Latest.store(Pack(reinterpret_cast<const MSLLHOOKSTRUCT*>(LParam)->pt));
     // A full queue would leave Pending set for good: the next motion tries again.
@@ -76,6 +102,10 @@ DWORD WINAPI HookThread(LPVOID Parameter) {
 }
 
 LRESULT CALLBACK ReceiverProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == PressMessage) {
+    if (ui::Application && PressesWanted.load()) ui::Application->PointerPressed();
+    return 0;
+  }
   if (Msg != MotionMessage) return DefWindowProcW(Window, Msg, WParam, LParam);
   // Cleared before the read: a motion after it posts again.
   Pending.store(false);
@@ -133,6 +163,14 @@ THookState Install() {
 bool StartPointerHook() {
   if (State == THookState::NotAsked) State = Install();
   return State == THookState::Running;
+}
+
+void WantPointerMotion(bool Wanted) {
+  MotionWanted.store(Wanted);
+}
+
+void WantPointerPresses(bool Wanted) {
+  PressesWanted.store(Wanted);
 }
 
 void StopPointerHook() {

@@ -34,20 +34,29 @@ int XftDpi(const char* Resources) {
 
 } // namespace
 
-TDisplayFacts ReadDisplayFacts() {
+TDisplayFacts ReadDisplayFacts(bool ScreenName) {
   TDisplayFacts Out;
+  const char* Name = std::getenv("DISPLAY");
+  if (!Name || !*Name) {
+    Out.Unusable = "no X display (DISPLAY is not set): the toolbar runs on X11, or on XWayland "
+                   "under Wayland";
+    return Out;
+  }
   Display* Dpy = XOpenDisplay(nullptr);
-  if (!Dpy) return Out;
+  if (!Dpy) {
+    Out.Unusable = std::string("no X display (DISPLAY=") + Name + "): cannot connect to it";
+    return Out;
+  }
   Out.XftDpi = XftDpi(XResourceManagerString(Dpy));
   int EventBase = 0, ErrorBase = 0;
-  if (XRRQueryExtension(Dpy, &EventBase, &ErrorBase)) {
+  if (ScreenName && XRRQueryExtension(Dpy, &EventBase, &ErrorBase)) {
     int Count = 0;
     if (XRRMonitorInfo* List = XRRGetMonitors(Dpy, DefaultRootWindow(Dpy), True, &Count)) {
       for (int I = 0; I < Count; ++I) {
         if (I > 0 && !List[I].primary) continue;
-        if (char* Name = XGetAtomName(Dpy, List[I].name)) {
-          Out.PrimaryScreen = Name;
-          XFree(Name);
+        if (char* Monitor = XGetAtomName(Dpy, List[I].name)) {
+          Out.PrimaryScreen = Monitor;
+          XFree(Monitor);
         }
         if (List[I].primary) break;
       }
@@ -56,17 +65,6 @@ TDisplayFacts ReadDisplayFacts() {
   }
   XCloseDisplay(Dpy);
   return Out;
-}
-
-std::string NoDisplayReason() {
-  const char* Name = std::getenv("DISPLAY");
-  if (!Name || !*Name)
-    return "no X display (DISPLAY is not set): the toolbar runs on X11, or on XWayland under "
-           "Wayland";
-  Display* Dpy = XOpenDisplay(nullptr);
-  if (!Dpy) return std::string("no X display (DISPLAY=") + Name + "): cannot connect to it";
-  XCloseDisplay(Dpy);
-  return {};
 }
 
 } // namespace backends::x11

@@ -9,6 +9,7 @@ struct TKeepAbove::TImpl {
   Display* Dpy = nullptr;
   Window Root = 0;
   Window Target = 0;
+  bool OverrideRedirect = false; // the target: watched under a window manager too
   Atom SupportingCheck = 0;
   bool Waiting = false; // a raise is due once the interval has passed
   std::optional<std::chrono::steady_clock::time_point> LastRaise;
@@ -52,7 +53,7 @@ bool WindowManagerRunning(Display* Dpy, Window Root, Atom Check) {
 
 } // namespace
 
-int TKeepAbove::Watch(std::uintptr_t Window) {
+int TKeepAbove::Watch(std::uintptr_t Window, bool OverrideRedirect) {
   if (!F->Dpy) {
     F->Dpy = XOpenDisplay(nullptr);
     if (!F->Dpy) return -1;
@@ -63,8 +64,9 @@ int TKeepAbove::Watch(std::uintptr_t Window) {
   XSetErrorHandler(IgnoreErrors);
   F->Root = DefaultRootWindow(F->Dpy);
   F->SupportingCheck = XInternAtom(F->Dpy, "_NET_SUPPORTING_WM_CHECK", False);
-  if (WindowManagerRunning(F->Dpy, F->Root, F->SupportingCheck)) return -1;
+  if (!OverrideRedirect && WindowManagerRunning(F->Dpy, F->Root, F->SupportingCheck)) return -1;
   F->Target = static_cast<::Window>(Window);
+  F->OverrideRedirect = OverrideRedirect;
   XSelectInput(F->Dpy, F->Root, SubstructureNotifyMask);
   XRaiseWindow(F->Dpy, F->Target);
   XFlush(F->Dpy);
@@ -85,7 +87,7 @@ std::optional<std::chrono::milliseconds> TKeepAbove::Dispatch() {
     return std::chrono::ceil<std::chrono::milliseconds>(MinRaiseInterval - (Now - *F->LastRaise));
   }
   F->Waiting = false;
-  if (WindowManagerRunning(F->Dpy, F->Root, F->SupportingCheck)) {
+  if (!F->OverrideRedirect && WindowManagerRunning(F->Dpy, F->Root, F->SupportingCheck)) {
     // A window manager came: it keeps the window above from now on.
     XSelectInput(F->Dpy, F->Root, NoEventMask);
     F->Target = 0;
@@ -95,6 +97,14 @@ std::optional<std::chrono::milliseconds> TKeepAbove::Dispatch() {
   }
   XFlush(F->Dpy);
   return std::nullopt;
+}
+
+void TKeepAbove::Unwatch() {
+  if (!F->Dpy || F->Lost || F->Target == 0) return;
+  XSelectInput(F->Dpy, F->Root, NoEventMask);
+  F->Target = 0;
+  F->Waiting = false;
+  XFlush(F->Dpy);
 }
 
 // Whether a mapped, managed window lies above ours; a window that moved or

@@ -28,8 +28,12 @@ public:
   static constexpr std::chrono::milliseconds MinRaiseInterval{250};
 
   // Starts watching for Window; -1 when there is nothing to watch (a window
-  // manager keeps it above, or no display), else the descriptor to poll.
-  int Watch(std::uintptr_t Window);
+  // manager keeps it above, or no display), else the descriptor to poll. An
+  // override-redirect window is one that no window manager keeps above: it is
+  // watched under one too.
+  int Watch(std::uintptr_t Window, bool OverrideRedirect = false);
+  // Stops watching until the next Watch: nothing arrives meanwhile.
+  void Unwatch();
   // Handles what arrived; a delay when a raise waits, after which Dispatch is
   // to be called again.
   std::optional<std::chrono::milliseconds> Dispatch();

@@ -1,7 +1,13 @@
 #include "backends/x11/PointerMotion.h"
 
+#include "backends/x11/ServerClock.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
 
 namespace backends::x11 {
 
@@ -9,6 +15,7 @@ struct TPointerMotion::TImpl {
   Display* Dpy = nullptr;
   int Opcode = 0; // the XInput extension's
   bool Lost = false;
+  TServerClock Clock;
 };
 
 namespace {
@@ -88,31 +95,40 @@ void TPointerMotion::Want(bool Wanted) {
   XFlush(F->Dpy);
 }
 
-std::optional<platform::TPoint> TPointerMotion::Dispatch() {
-  if (!F->Dpy || F->Lost) return std::nullopt;
-  std::optional<platform::TPoint> At;
-  // The query's reply can come with motion made after it, which the
-  // descriptor will not tell of again: the queue is read until it stays
-  // empty, a few rounds at most, so that a pointer moving on cannot hold the
-  // loop here.
+TMotionRead TPointerMotion::Dispatch() {
+  TMotionRead Out;
+  if (!F->Dpy || F->Lost) return Out;
+  std::optional<Time> Last;
+  std::chrono::steady_clock::time_point LastRead;
+  // What the descriptor told of and what came with it, a few rounds at most,
+  // so that a pointer moving on cannot hold the loop here.
   for (int Round = 0; Round < 4 && !F->Lost && XPending(F->Dpy) > 0; ++Round) {
-    bool Moved = false;
+    const auto ReadAt = std::chrono::steady_clock::now();
     while (!F->Lost && XEventsQueued(F->Dpy, QueuedAlready) > 0) {
       XEvent E;
       XNextEvent(F->Dpy, &E);
-      Moved |= E.xcookie.type == GenericEvent && E.xcookie.extension == F->Opcode &&
-               E.xcookie.evtype == XI_RawMotion;
+      if (E.xcookie.type != GenericEvent || E.xcookie.extension != F->Opcode ||
+          E.xcookie.evtype != XI_RawMotion || !XGetEventData(F->Dpy, &E.xcookie))
+        continue;
+      const Time Stamp = static_cast<const XIRawEvent*>(E.xcookie.data)->time;
+      XFreeEventData(F->Dpy, &E.xcookie);
+      F->Clock.Read(static_cast<std::uint32_t>(Stamp), ReadAt);
+      Last = Stamp;
+      LastRead = ReadAt;
     }
-    if (!Moved || F->Lost) continue;
-    Window RootReturn = 0, Child = 0;
-    int X = 0, Y = 0, WinX = 0, WinY = 0;
-    unsigned Mask = 0;
-    if (XQueryPointer(F->Dpy, DefaultRootWindow(F->Dpy), &RootReturn, &Child, &X, &Y, &WinX, &WinY,
-                      &Mask) &&
-        !F->Lost)
-      At = platform::TPoint{X, Y};
   }
-  return At;
+  if (!Last || F->Lost) return Out;
+  Out.Moved = true;
+  Out.When = F->Clock.Local(static_cast<std::uint32_t>(*Last), LastRead);
+  // Motion read with the reply waits in the queue for the caller's next round.
+  Window RootReturn = 0, Child = 0;
+  int X = 0, Y = 0, WinX = 0, WinY = 0;
+  unsigned Mask = 0;
+  if (XQueryPointer(F->Dpy, DefaultRootWindow(F->Dpy), &RootReturn, &Child, &X, &Y, &WinX, &WinY,
+                    &Mask) &&
+      !F->Lost)
+    Out.At = platform::TPoint{X, Y};
+  return Out;
 }
 
 bool TPointerMotion::Queued() const {

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -96,7 +97,7 @@ struct TX11Desktop::TImpl {
   Display* Dpy = nullptr;
   Window Root = 0;
   bool HaveRandR = false;
-  bool XWayland = false;
+  std::optional<bool> XWayland; // asked when first needed: not at start
   // The connection broke: nothing reaches the server any more.
   bool Lost = false;
   std::string GuardError;
@@ -135,7 +136,9 @@ TX11Desktop::TX11Desktop() : F(new TImpl) {
   F->Root = DefaultRootWindow(F->Dpy);
   int EventBase = 0, ErrorBase = 0;
   F->HaveRandR = XRRQueryExtension(F->Dpy, &EventBase, &ErrorBase) != 0;
-  F->XWayland = ServerIsXWayland(F->Dpy);
+  // Where the pointer is at start: a move made before the motion is watched,
+  // which waits for the toolbar to show, is still told once it is.
+  F->Reported = GetCursorPos();
 }
 
 TX11Desktop::~TX11Desktop() {
@@ -169,20 +172,19 @@ int TX11Desktop::PointerMotionFd() {
                    "a rest may run\n",
                    Why.c_str());
       std::fflush(stderr);
-    } else {
-      F->Reported = GetCursorPos();
     }
   }
   return F->Motion.Lost() ? -1 : F->MotionFd;
 }
 
-std::optional<TPoint> TX11Desktop::DispatchPointerMotion() {
-  const std::optional<TPoint> P = F->Motion.Dispatch();
-  if (!P) return std::nullopt;
+TMotionRead TX11Desktop::DispatchPointerMotion() {
+  TMotionRead Read = F->Motion.Dispatch();
+  if (!Read.At) return Read;
   // As fresh as an answer of GetCursorPos.
-  F->Pointer = *P;
+  F->Pointer = *Read.At;
   F->PointerAt = std::chrono::steady_clock::now();
-  return F->Report(*P);
+  Read.At = F->Report(*Read.At);
+  return Read;
 }
 
 bool TX11Desktop::PointerMotionQueued() {
@@ -225,6 +227,23 @@ void TX11Desktop::SendKeyInput(std::uint16_t Vk, std::uint16_t, std::uint32_t Fl
   if (Code == 0) return;
   XTestFakeKeyEvent(F->Dpy, Code, (Flags & KEYEVENTF_KEYUP) ? False : True, CurrentTime);
   XSync(F->Dpy, False);
+}
+
+void TX11Desktop::WheelAt(TPoint Spot, std::int32_t Dy, std::int32_t Dx) {
+  if (F->Lost || (Dy == 0 && Dx == 0)) return;
+  // The step's own sample, fresh within 2 ms, is where the pointer goes back to.
+  const auto [X, Y] = GetCursorPos();
+  // Buttons 4 and 5 turn the wheel up and down, 6 and 7 left and right.
+  const unsigned Button = Dy > 0 ? 4 : Dy < 0 ? 5 : Dx < 0 ? 6 : 7;
+  // One batch: the server runs the requests in a row, so the step lands on
+  // the window under Spot and the pointer is back before anyone asks.
+  XTestFakeMotionEvent(F->Dpy, -1, Spot.x, Spot.y, CurrentTime);
+  XTestFakeButtonEvent(F->Dpy, Button, True, CurrentTime);
+  XTestFakeButtonEvent(F->Dpy, Button, False, CurrentTime);
+  XTestFakeMotionEvent(F->Dpy, -1, X, Y, CurrentTime);
+  XSync(F->Dpy, False);
+  F->Pointer = {X, Y};
+  F->PointerAt = std::chrono::steady_clock::now();
 }
 
 std::uint32_t TX11Desktop::MapVirtualKey(std::uint32_t Code, std::uint32_t MapType) {
@@ -271,24 +290,50 @@ void TX11Desktop::PlaySound(const std::string& FileName) {
   F->Sound.Play(posix::FindSoundFile(FileName, TAZU_DATADIR));
 }
 
-void TX11Desktop::ShellOpen(THandle, const std::string&, const std::string& Target, int) {
+bool TX11Desktop::ShellOpen(THandle, const std::string&, const std::string& Target, int) {
   // Detached through a short-lived middle child, so no zombie is left behind
-  // and the opener outlives nothing of ours.
+  // and the opener outlives nothing of ours. The opener's exec closes the
+  // pipe; a failed one writes its errno there first, so the open is known to
+  // have started or not without waiting for what it shows.
   std::vector<char*> Argv = {const_cast<char*>("xdg-open"), const_cast<char*>(Target.c_str()),
                              nullptr};
+  int Pipe[2];
+  if (::pipe2(Pipe, O_CLOEXEC) != 0) return false;
   const pid_t Middle = ::fork();
-  if (Middle < 0) return;
+  if (Middle < 0) {
+    ::close(Pipe[0]);
+    ::close(Pipe[1]);
+    return false;
+  }
   if (Middle == 0) {
-    if (::fork() == 0) {
+    ::close(Pipe[0]);
+    const pid_t Opener = ::fork();
+    if (Opener == 0) {
       ::setsid();
       ::execvp(Argv[0], Argv.data());
+    }
+    if (Opener <= 0) {
+      const int Error = errno;
+      [[maybe_unused]] const ssize_t Written = ::write(Pipe[1], &Error, sizeof Error);
       ::_exit(127);
     }
     ::_exit(0);
   }
+  ::close(Pipe[1]);
+  int Error = 0;
+  ssize_t Got;
+  while ((Got = ::read(Pipe[0], &Error, sizeof Error)) < 0 && errno == EINTR) {
+  }
+  ::close(Pipe[0]);
   int ExitState = 0;
   while (::waitpid(Middle, &ExitState, 0) < 0 && errno == EINTR) {
   }
+  return Got == 0;
+}
+
+std::string TX11Desktop::HelpTarget(const std::string& FileName, std::vector<std::string>& Looked) {
+  // By its absolute path: xdg-open knows nothing of our folders.
+  return posix::FindHelpFile(FileName, TAZU_DATADIR, Looked);
 }
 
 bool TX11Desktop::CreateMutexAlreadyExists(const std::string& Name) {
@@ -352,7 +397,8 @@ std::vector<TRect> TX11Desktop::Monitors() {
 }
 
 bool TX11Desktop::WindowPositionKnown() {
-  return !F->XWayland;
+  if (!F->XWayland && !F->Lost) F->XWayland = ServerIsXWayland(F->Dpy);
+  return !F->XWayland.value_or(false);
 }
 
 TRect TX11Desktop::DesktopRect() {

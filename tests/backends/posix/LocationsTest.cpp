@@ -1,4 +1,4 @@
-// Where the Linux program puts its lock and looks for its sound.
+// Where the Linux program puts its lock and looks for its sound and its help.
 #include "backends/posix/Locations.h"
 #include "backends/posix/InstanceLock.h"
 
@@ -13,6 +13,9 @@
 
 namespace {
 
+using backends::posix::ExecutableFolder;
+using backends::posix::FindHelpFile;
+using backends::posix::HelpCandidates;
 using backends::posix::LockFolders;
 using backends::posix::SoundCandidates;
 using backends::posix::TakeInstanceLock;
@@ -141,6 +144,72 @@ TEST(SoundFile, IsLookedForInTheCurrentFolderThenBesideTheExecutableThenInTheDat
   EXPECT_EQ(SoundCandidates("/tmp/a.wav", "/home/u", "/bin", "/usr/share"),
             (std::vector<std::string>{"/tmp/a.wav"}));
   EXPECT_TRUE(SoundCandidates("", "/home/u", "/bin", "/usr/share").empty());
+}
+
+struct THelpCase {
+  const char* Name;
+  std::string FileName, ExecutableFolder, DataFolder;
+  std::vector<std::string> Expected;
+};
+
+void PrintTo(const THelpCase& C, std::ostream* Out) {
+  *Out << C.Name;
+}
+
+class HelpFile : public ::testing::TestWithParam<THelpCase> {};
+
+TEST_P(HelpFile, IsTheHtmlPageBesideTheExecutableThenInTheDataFolder) {
+  const THelpCase& C = GetParam();
+  EXPECT_EQ(HelpCandidates(C.FileName, C.ExecutableFolder, C.DataFolder), C.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpFile,
+    ::testing::Values(
+        THelpCase{"WindowsHelpName",
+                  "TazuClk.chm",
+                  "/opt/tazu/bin",
+                  "/usr/share/tazuclick",
+                  {"/opt/tazu/bin/TazuClk.html", "/usr/share/tazuclick/TazuClk.html"}},
+        // Never the current folder: a start from another folder finds the same help.
+        THelpCase{"RootFolderNoDataFolder", "TazuClk.chm", "/", "", {"/TazuClk.html"}},
+        THelpCase{"UnknownExecutable",
+                  "TazuClk.CHM",
+                  "",
+                  "/usr/share/tazuclick",
+                  {"/usr/share/tazuclick/TazuClk.html"}},
+        THelpCase{
+            "OtherNameAsItIs", "guide.html", "/opt/tazu/bin", "", {"/opt/tazu/bin/guide.html"}},
+        // Only the name's own extension: a dot in a folder's name is no extension.
+        THelpCase{"DotInAFolder", "help.d/TazuClk", "/bin", "", {"/bin/help.d/TazuClk"}},
+        THelpCase{"AbsoluteName", "/srv/TazuClk.chm", "/bin", "/usr/share", {"/srv/TazuClk.html"}},
+        THelpCase{"NoName", "", "/bin", "/usr/share", {}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// On real files: the first regular file is taken, and every place tried is
+// told, for the message that says where the help was looked for.
+TEST(HelpFileLookup, TakesTheFirstPageThereAndTellsEveryPlaceTried) {
+  std::string Pattern = (fs::temp_directory_path() / "helptest.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
+  const fs::path Data = Pattern;
+  const std::string Beside = ExecutableFolder() + "/TazuClk.html";
+  ASSERT_FALSE(fs::exists(Beside)) << Beside;
+
+  std::vector<std::string> Looked;
+  EXPECT_EQ(FindHelpFile("TazuClk.chm", Data.string(), Looked), "");
+  EXPECT_EQ(Looked, (std::vector<std::string>{Beside, (Data / "TazuClk.html").string()}));
+
+  // A folder of that name is no page.
+  fs::create_directory(Data / "TazuClk.html");
+  Looked.clear();
+  EXPECT_EQ(FindHelpFile("TazuClk.chm", Data.string(), Looked), "");
+  fs::remove(Data / "TazuClk.html");
+
+  std::ofstream(Data / "TazuClk.html") << "<html></html>";
+  Looked.clear();
+  EXPECT_EQ(FindHelpFile("TazuClk.chm", Data.string(), Looked), (Data / "TazuClk.html").string());
+  EXPECT_EQ(Looked.size(), 2u);
+  fs::remove_all(Data);
 }
 
 } // namespace

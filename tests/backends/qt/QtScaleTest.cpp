@@ -31,6 +31,10 @@ TEST_P(QtScale, IsTheFactorQtWouldApplyToThePrimaryScreen) {
     return It->second;
   };
   EXPECT_DOUBLE_EQ(backends::qt::QtScaleFactor(GetEnv, Case.XftDpi, "HDMI-1"), Case.Expected);
+  // The screen's name is read from the server only where it is said to count.
+  if (!backends::qt::QtScaleNamesScreens(GetEnv)) {
+    EXPECT_DOUBLE_EQ(backends::qt::QtScaleFactor(GetEnv, Case.XftDpi, ""), Case.Expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

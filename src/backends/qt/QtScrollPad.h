@@ -1,0 +1,44 @@
+// The scroll pad's window. Override-redirect, so no window manager places,
+// decorates, lists or focuses it; input-transparent, so a press on it goes to
+// the window below; raised again whenever another window covers it, with a
+// window manager too, which keeps only its own windows in order. Its picture
+// is made once per display scale and changes with nothing else: shown, it
+// wakes the loop only when the stacking below changes; hidden, not at all.
+#pragma once
+
+#include "backends/x11/KeepAbove.h"
+#include "platform/Desktop.h"
+
+#include <QImage>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QPaintEvent;
+
+namespace backends::qt {
+
+class TScrollPadWindow final : public QWidget {
+public:
+  TScrollPadWindow();
+
+  // TopLeft in device pixels, the picture drawn for Scale.
+  void Show(platform::TPoint TopLeft, double Scale);
+  void Hide();
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  void DispatchKeepAbove();
+
+  double FScale = 0; // the scale the picture is drawn for
+  QImage FPicture;
+  x11::TKeepAbove FKeepAbove;
+  std::unique_ptr<QSocketNotifier> FKeepAboveWatch;
+  QTimer FKeepAboveRetry;
+};
+
+} // namespace backends::qt
