@@ -58,6 +58,25 @@ enum THoverTarget : int {
   htOnButton = 4
 };
 
+// The open scroll pad: the spot it scrolls, its place and scale, the cell
+// the pointer was last seen on, and the pointer's rest over or beside it.
+struct TScrollPadState {
+  platform::TPoint Spot;
+  platform::TPoint TopLeft;
+  double Scale = 1.0;
+  ui::TScrollPadCell Cell = ui::TScrollPadCell::None;
+  TSteadyRest Rest;
+  // A rest beside the pad closes it only once the pointer has left the spot.
+  bool MovedAway = false;
+};
+
+// The toolbar carried by dwell: the pointer's offset from its corner, and
+// when it was picked up.
+struct TCarry {
+  platform::TPoint Grab;
+  std::int64_t Since = 0;
+};
+
 struct TClickState {
   // The action of the next dwell; back to ckSingle after most actions.
   TClickMode ClickMode = ckSingle;
@@ -309,24 +328,7 @@ private:
   bool FStartBox = false;
   // The countdown period the view shows, while it is shown.
   std::optional<ui::TCountdown> FIndicator;
-  // The open scroll pad: the spot it scrolls, its place and scale, the cell
-  // the pointer was last seen on, and the pointer's rest over or beside it.
-  struct TPad {
-    platform::TPoint Spot;
-    platform::TPoint TopLeft;
-    double Scale = 1.0;
-    ui::TScrollPadCell Cell = ui::TScrollPadCell::None;
-    TSteadyRest Rest;
-    // A rest beside the pad closes it only once the pointer has left the spot.
-    bool MovedAway = false;
-  };
-  std::optional<TPad> FPad;
-  // The toolbar carried by dwell: the pointer's offset from its corner, and
-  // when it was picked up.
-  struct TCarry {
-    platform::TPoint Grab;
-    std::int64_t Since = 0;
-  };
+  std::optional<TScrollPadState> FPad;
   std::optional<TCarry> FCarry;
   // A toolbar carried this long without a rest is put down where it is.
   static constexpr std::uint32_t CarryLimit = 30000;

@@ -11,6 +11,7 @@
 // wake-ups at rest, and exec to the first window created and mapped.
 // Usage: tazu-bench-linux [--starts N] [--rest SECONDS] [--clicks N] [--countdowns N]
 //                         [--rests N] [--circle SECONDS]
+#include "ProcessUsage.h"
 #include "Version.h"
 #include "XSession.h"
 
@@ -40,29 +41,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* Title = "「たずクリック。」Ver" TAZU_VERSION;
 
-struct TUsage {
-  double CpuSeconds = 0;
-  long long Voluntary = 0, Involuntary = 0;
-};
-
-// All threads of the process: on-CPU time and context switches.
-TUsage Usage(pid_t Pid) {
-  TUsage U;
-  const std::string Tasks = "/proc/" + std::to_string(Pid) + "/task";
-  for (const auto& Task : std::filesystem::directory_iterator(Tasks)) {
-    std::ifstream Sched(Task.path() / "schedstat");
-    long long Ns = 0;
-    Sched >> Ns;
-    U.CpuSeconds += Ns / 1e9;
-    std::ifstream StatusFile(Task.path() / "status");
-    for (std::string Line; std::getline(StatusFile, Line);) {
-      if (Line.starts_with("voluntary_ctxt_switches:")) U.Voluntary += std::stoll(Line.substr(24));
-      if (Line.starts_with("nonvoluntary_ctxt_switches:"))
-        U.Involuntary += std::stoll(Line.substr(27));
-    }
-  }
-  return U;
-}
+using e2e::TUsage;
+using e2e::Usage;
 
 long ResidentKiB(pid_t Pid) {
   std::ifstream StatusFile("/proc/" + std::to_string(Pid) + "/status");

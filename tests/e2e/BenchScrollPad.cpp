@@ -5,6 +5,7 @@
 // on an arrow (with the wheel steps that reach the target), and on one of the
 // pad's inert corners; the same with no pad, for comparison.
 // Usage: tazu-bench-scroll [--seconds N] [--runs N]
+#include "ProcessUsage.h"
 #include "Version.h"
 #include "XSession.h"
 
@@ -25,26 +26,8 @@ using namespace std::chrono_literals;
 constexpr const char* Title = "「たずクリック。」Ver" TAZU_VERSION;
 constexpr int Frame = 3;
 
-struct TUsage {
-  double CpuSeconds = 0;
-  long long Voluntary = 0;
-};
-
-// All threads of the process: on-CPU time and voluntary context switches.
-TUsage Usage(pid_t Pid) {
-  TUsage U;
-  const std::string Tasks = "/proc/" + std::to_string(Pid) + "/task";
-  for (const auto& Task : std::filesystem::directory_iterator(Tasks)) {
-    std::ifstream Sched(Task.path() / "schedstat");
-    long long Ns = 0;
-    Sched >> Ns;
-    U.CpuSeconds += Ns / 1e9;
-    std::ifstream StatusFile(Task.path() / "status");
-    for (std::string Line; std::getline(StatusFile, Line);)
-      if (Line.starts_with("voluntary_ctxt_switches:")) U.Voluntary += std::stoll(Line.substr(24));
-  }
-  return U;
-}
+using e2e::TUsage;
+using e2e::Usage;
 
 struct TFigures {
   double Cpu = 0, Wakeups = 0, Steps = 0; // % of a core, a second, a second
