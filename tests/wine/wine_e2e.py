@@ -989,8 +989,7 @@ def case_scroll_pad(t):
     t.write_settings(**FAST)
     t.start_target()
     t.start()
-    open_menu(t)
-    t.s.xdotool("key", "w")  # スクロール(&W)
+    choose_by_dwell(t, "Scroll")
     # Near the left edge, where absolute coordinates rounded to the nearest
     # 65535th miss the pixel.
     spot = (6, 300)
@@ -1057,8 +1056,7 @@ def case_scroll_pad_user_press(t):
     for button, landed in ((1, ["down L 300 300", "up L 300 300"]),
                            (5, ["wheel V -120 300 300"])):
         before = t.events()
-        open_menu(t)
-        t.s.xdotool("key", "w")  # スクロール(&W)
+        choose_by_dwell(t, "Scroll")
         t.dwell_at(*spot)
         wait_for(lambda: view_probe(t, *spot, window="scroll-pad"), 6,
                  "the scroll pad did not show")
@@ -1217,16 +1215,17 @@ def case_autostart_registry(t):
     t.write_settings(**FAST)
     t.start()
     check(autostart_value(t) is None, "a Run value before the item was chosen")
-    open_menu(t)
-    # Taken with the menu open: the pointer over the toolbar saved already.
+    # Taken once the pointer has been over the toolbar, whose hit tests save.
+    x, y = t.client_origin()
+    t.s.move(x + 8, y + 10)
+    time.sleep(0.5)
     before = t.settings_bytes()
-    t.s.xdotool("key", "l")  # ログイン時に起動(&L)
+    choose_by_dwell(t, "Autostart")
     wait_for(lambda: autostart_value(t) is not None, 10, "no Run value after choosing the item")
     value = autostart_value(t)
     check(value.startswith('"') and value.lower().endswith('\\tazuclick.exe"'),
           f"the Run value is not the exe's quoted path: {value!r}")
-    open_menu(t)
-    t.s.xdotool("key", "l")
+    choose_by_dwell(t, "Autostart")
     wait_for(lambda: autostart_value(t) is None, 10, "the Run value stayed after unchecking")
     check(t.settings_bytes() == before, f"the item changed the settings file: {before!r} -> {t.settings_bytes()!r}")
 
