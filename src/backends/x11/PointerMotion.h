@@ -52,8 +52,6 @@ public:
   void Want(bool Wanted);
 
 private:
-  int Select(std::string& Why);
-
   struct TImpl;
   std::unique_ptr<TImpl> F;
 };
