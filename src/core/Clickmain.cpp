@@ -419,24 +419,38 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
 }
 
 bool TTazuClickForm::PerformAction() {
-  auto& D = Desktop();
   bool Chased = false;
   HideIndicator(); // full now: the click is its end
   const TClickMode Mode = ClickState.ClickMode;
   // Carrying the toolbar: the drag's rests pick it up and put it down, and
   // nothing reaches the desktop; no chase moves it meanwhile.
-  if (FCarry || Carriable(ClickState.ClickPos)) {
+  const bool Carrying = FCarry || Carriable(ClickState.ClickPos);
+  if (Carrying) {
     if (FCarry)
       PutDown();
     else
       PickUp(ClickState.ClickPos);
-    PlayActionSound(); // a drag step's two sounds
-    PlayActionSound();
-    IntervalTimer->SetEnabled(false);
-    FActionSpot = ClickState.ClickPos;
-    FMovedAway = false;
-    return false;
+    PlayActionSound(); // the first of a drag step's two sounds
+  } else {
+    Act(Mode);
   }
+  PlayActionSound();
+  // The toolbar does not chase a start box's OK: it shows where it was saved.
+  // Nor a scroll's spot: the pad beside it is where the pointer goes next.
+  if (Oikake->Checked() && ClickState.ClickArmed && !ClickState.ChaseSuppressed && !FStartBox &&
+      !Carrying && Mode != ckScroll) {
+    SetTop(ClickState.ClickPos.y + 5);
+    SetLeft(ClickState.ClickPos.x + 5);
+    Chased = true;
+  }
+  IntervalTimer->SetEnabled(false);
+  FActionSpot = ClickState.ClickPos;
+  FMovedAway = false;
+  return Chased;
+}
+
+void TTazuClickForm::Act(TClickMode Mode) {
+  auto& D = Desktop();
   switch (Mode) {
   case ckSingle:
     Mouse(LeftDown);
@@ -500,19 +514,6 @@ bool TTazuClickForm::PerformAction() {
     OpenScrollPad(ClickState.ClickPos); // nothing is pressed
     break;
   }
-  PlayActionSound();
-  // The toolbar does not chase a start box's OK: it shows where it was saved.
-  // Nor a scroll's spot: the pad beside it is where the pointer goes next.
-  if (Oikake->Checked() && ClickState.ClickArmed && !ClickState.ChaseSuppressed && !FStartBox &&
-      Mode != ckScroll) {
-    SetTop(ClickState.ClickPos.y + 5);
-    SetLeft(ClickState.ClickPos.x + 5);
-    Chased = true;
-  }
-  IntervalTimer->SetEnabled(false);
-  FActionSpot = ClickState.ClickPos;
-  FMovedAway = false;
-  return Chased;
 }
 
 void TTazuClickForm::LiftAfterChase(bool Chased) {

@@ -283,6 +283,9 @@ private:
   // what a countdown tick or a steady rest's end does when its gate passes.
   // True when the chase moved the toolbar.
   bool PerformAction();
+  // The injected input of a mode, with the mode's own end (its button back
+  // to face, ClickMode back to ckSingle where the action is a one-off).
+  void Act(TClickMode Mode);
   // The chase may have put the toolbar under the pointer: lift it.
   void LiftAfterChase(bool Chased);
   // Steady rest's click, at the end of a whole dwell at rest, when the

@@ -224,15 +224,8 @@ TEST_F(DwellAlone, StartAtLoginComesAndGoesByDwell) {
   std::filesystem::create_directories(S->Folder() + "/xdg");
   const pid_t Dex = S->Start({"dex", "-a", "-e", "Openbox"}, "dex.log",
                              {"XDG_CONFIG_DIRS=" + S->Folder() + "/xdg"});
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        Toolbar = S->FindWindow(e2e::Title);
-        return Toolbar != 0 && S->Viewable(Toolbar);
-      },
-      20s))
-      << e2e::ReadFile(S->Folder() + "/dex.log");
+  ASSERT_NO_FATAL_FAILURE(AwaitToolbar("dex.log"));
   S->WaitExit(Dex, 5s);
-  Origin = S->Geometry(Toolbar);
   EXPECT_EQ(e2e::ReadFile(S->SettingsPath()), SettingsBefore);
 
   ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());

@@ -64,15 +64,7 @@ TEST_P(Help, ChosenByDwellOpensThePageOrSaysWhyNot) {
 
   WriteSettings({.X = 300, .Y = 200});
   ASSERT_NO_FATAL_FAILURE(StartTarget());
-  App = S->Start({Program}, "tazuclick.log", {"PATH=" + Bin});
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        Toolbar = S->FindWindow(e2e::Title);
-        return Toolbar != 0 && S->Viewable(Toolbar);
-      },
-      20s))
-      << e2e::ReadFile(S->Folder() + "/tazuclick.log");
-  Origin = S->Geometry(Toolbar);
+  ASSERT_NO_FATAL_FAILURE(StartToolbar({"PATH=" + Bin}, Program));
 
   ASSERT_NO_FATAL_FAILURE(OpenMenuByDwell());
   ASSERT_NO_FATAL_FAILURE(ChooseByDwell(HelpRow));

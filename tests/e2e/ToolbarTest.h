@@ -93,15 +93,22 @@ protected:
     Target = std::stoul(TargetLines().front().substr(6));
   }
 
-  void StartToolbar(const std::vector<std::string>& Environment = {}) {
-    App = S->Start({TAZUCLICK}, "tazuclick.log", Environment);
+  void StartToolbar(const std::vector<std::string>& Environment = {},
+                    const std::string& Program = TAZUCLICK) {
+    App = S->Start({Program}, "tazuclick.log", Environment);
+    ASSERT_NO_FATAL_FAILURE(AwaitToolbar("tazuclick.log"));
+  }
+
+  // Waits until the toolbar shows, whoever started it; Log is where its
+  // starter wrote, in the session's folder.
+  void AwaitToolbar(const std::string& Log) {
     ASSERT_TRUE(WaitFor(
         [&] {
           Toolbar = S->FindWindow(Title);
           return Toolbar != 0 && S->Viewable(Toolbar);
         },
         20s))
-        << ReadFile(S->Folder() + "/tazuclick.log");
+        << ReadFile(S->Folder() + "/" + Log);
     Origin = S->Geometry(Toolbar);
   }
 
