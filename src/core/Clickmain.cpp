@@ -583,8 +583,9 @@ void TTazuClickForm::MotionTimerTimer(TObject*) {
 
 // ---------------------------------------------------------------- scroll pad
 
-void TTazuClickForm::UpdateMotionWanted() {
+void TTazuClickForm::UpdateDesktopWatches() {
   Backend().WantPointerMotion(SteadyRest->Checked() || FPad || FCarry);
+  Backend().WantPointerPresses(FPad || FCarry);
 }
 
 void TTazuClickForm::OpenScrollPad(platform::TPoint Spot) {
@@ -597,8 +598,7 @@ void TTazuClickForm::OpenScrollPad(platform::TPoint Spot) {
   FPad->Rest.Moved(Backend().Now(), Spot);
   PadTimer->SetEnabled(true);
   Backend().ShowScrollPad(Spot, FPad->TopLeft, Scale);
-  Backend().WantPointerPresses(true);
-  UpdateMotionWanted();
+  UpdateDesktopWatches();
 }
 
 void TTazuClickForm::PadTimerTimer(TObject*) {
@@ -634,8 +634,7 @@ void TTazuClickForm::CloseScrollPad() {
   FPad.reset();
   PadTimer->SetEnabled(false);
   Backend().HideScrollPad();
-  Backend().WantPointerPresses(FCarry.has_value());
-  UpdateMotionWanted();
+  UpdateDesktopWatches();
   if (ClickState.ClickMode == ckScroll) ClickState.ClickMode = ckSingle;
   // Where the pad ends counts as an action's spot: the rest that closed it,
   // or one on the window that lay below its close mark, clicks nothing.
@@ -675,8 +674,7 @@ void TTazuClickForm::PickUp(platform::TPoint P) {
   // way the timer ends a carry that never rested.
   CarryTimer->SetInterval(Backend().ReportsPointerMotion() ? CarryLimit : 50);
   CarryTimer->SetEnabled(true);
-  Backend().WantPointerPresses(true);
-  UpdateMotionWanted();
+  UpdateDesktopWatches();
 }
 
 void TTazuClickForm::Follow(platform::TPoint P) {
@@ -697,8 +695,7 @@ void TTazuClickForm::PutDown() {
   if (!FCarry) return;
   FCarry.reset();
   CarryTimer->SetEnabled(false);
-  Backend().WantPointerPresses(FPad.has_value());
-  UpdateMotionWanted();
+  UpdateDesktopWatches();
   // The selection ends as after a drag's release.
   DragButton->SetColor(clBtnFace);
   ClickState.ClickMode = ckSingle;
@@ -1035,7 +1032,7 @@ void TTazuClickForm::SteadyRestClick(TObject*) {
   SteadyRest->SetChecked(!SteadyRest->Checked());
   // Only steady rest needs the pointer's every motion: without it nothing
   // wakes while the pointer moves about.
-  UpdateMotionWanted();
+  UpdateDesktopWatches();
   FSteady.Clear();
   SteadyTimer->SetEnabled(false);
   if (SteadyRest->Checked()) {

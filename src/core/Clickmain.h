@@ -300,8 +300,9 @@ private:
   void UpdateDwellWatch();
   void ShowIndicator(const ui::TCountdown& Countdown);
   void HideIndicator();
-  // Global pointer motion is wanted by steady rest and the open scroll pad.
-  void UpdateMotionWanted();
+  // The desktop's pointer motion is wanted by steady rest, the open scroll pad
+  // and a carried toolbar; the user's own presses by the last two.
+  void UpdateDesktopWatches();
   // The scroll pad beside the spot of a scroll, and what the pointer does
   // over it; Tick tells a PadTimer step from a motion the desktop reported.
   void OpenScrollPad(platform::TPoint Spot);
