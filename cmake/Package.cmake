@@ -60,11 +60,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tazuclick.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads its X11 platform plugin at run time, so dpkg-shlibdeps cannot see it; the
-# toolbar's captions are Japanese, unreadable without a font that has them. Its help and
+# Qt loads its X11 platform plugin at run time, and the program libcanberra at its first
+# sound, so dpkg-shlibdeps sees neither; the toolbar's captions are Japanese, unreadable without a font that has them. Its help and
 # web items open through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-japanese-gothic | fonts-noto-cjk")
+    "qt6-qpa-plugins, libcanberra0, fonts-ipafont-gothic | fonts-japanese-gothic | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 
 include(CPack)
