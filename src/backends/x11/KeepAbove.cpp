@@ -107,13 +107,34 @@ void TKeepAbove::Unwatch() {
   XFlush(F->Dpy);
 }
 
-// Whether a mapped, managed window lies above ours; a window that moved or
-// changed below it needs no answer.
 bool TKeepAbove::Lost() const {
   return F->Lost;
 }
 
+namespace {
+
+struct TArea {
+  long Left, Top, Right, Bottom;
+};
+
+TArea AreaOf(const XWindowAttributes& A) {
+  return {A.x, A.y, A.x + A.width + 2L * A.border_width, A.y + A.height + 2L * A.border_width};
+}
+
+bool Overlap(const TArea& A, const TArea& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+} // namespace
+
+// Whether a mapped, managed window lies above ours and over some of it; a
+// window that moved or changed below it, or lies above it elsewhere, needs no
+// answer: two programs keeping windows above, side by side, then leave each
+// other alone.
 bool TKeepAbove::Covered() {
+  XWindowAttributes Ours;
+  if (!XGetWindowAttributes(F->Dpy, F->Target, &Ours)) return false; // gone
+  const TArea Area = AreaOf(Ours);
   Window RootReturn = 0, Parent = 0;
   Window* Children = nullptr;
   unsigned Count = 0;
@@ -127,7 +148,7 @@ bool TKeepAbove::Covered() {
     if (!Found) continue;
     XWindowAttributes A;
     if (XGetWindowAttributes(F->Dpy, Children[I], &A) && A.map_state == IsViewable &&
-        !A.override_redirect) {
+        !A.override_redirect && Overlap(AreaOf(A), Area)) {
       Covering = true;
       break;
     }
@@ -142,13 +163,13 @@ bool TKeepAbove::DispatchQueued() {
     XEvent E;
     XNextEvent(F->Dpy, &E);
     // Only a window of ours raising itself, or an override-redirect one, may
-    // come and go without a reply.
+    // come and go without a reply; ours moved may have gone under another.
     switch (E.type) {
     case MapNotify:
       Raise |= E.xmap.window != F->Target && !E.xmap.override_redirect;
       break;
     case ConfigureNotify:
-      Raise |= E.xconfigure.window != F->Target && !E.xconfigure.override_redirect;
+      Raise |= E.xconfigure.window == F->Target || !E.xconfigure.override_redirect;
       break;
     case CirculateNotify:
       Raise |= E.xcirculate.window != F->Target;

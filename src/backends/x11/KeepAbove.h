@@ -6,9 +6,9 @@
 // topmost windows elsewhere.
 //
 // Another program doing the same would answer each of our raises with one of
-// its own, for ever: a raise happens only when the window is really covered,
-// and at most every MinRaiseInterval; one due sooner waits for the caller to
-// call Dispatch again after the delay it returned.
+// its own, for ever: a raise happens only when another window really lies over
+// some of ours, and at most every MinRaiseInterval; one due sooner waits for
+// the caller to call Dispatch again after the delay it returned.
 #pragma once
 
 #include <chrono>
