@@ -267,7 +267,8 @@ struct TContender {
   std::string Name;
   std::vector<std::string> Argv;
   std::vector<std::string> Env;
-  int Settings = 0; // ours: 1 steady rest, 2 the written engine; 0 another program
+  int Settings = 0;       // ours: 1 steady rest, 2 the written engine; 0 another program
+  bool StartOnly = false; // a toolkit's floor: its start, nothing else
 
   std::string Missing; // why it did not run; empty when it did
   std::vector<double> CreateMs, MapMs;
@@ -278,12 +279,13 @@ struct TContender {
 };
 
 TContender Contender(const std::string& Name, const std::vector<std::string>& Argv,
-                     const std::vector<std::string>& Env, int Settings) {
+                     const std::vector<std::string>& Env, int Settings, bool StartOnly = false) {
   TContender C;
   C.Name = Name;
   C.Argv = Argv;
   C.Env = Env;
   C.Settings = Settings;
+  C.StartOnly = StartOnly;
   return C;
 }
 
@@ -308,6 +310,10 @@ std::string LastLine(const std::string& Path) {
 // everything before it starts. Starts: how many starts to take the median of.
 void RunContender(e2e::TXSession& S, TContender& C, int Starts, int RestSeconds, int CircleSeconds,
                   int Rests) {
+  if (C.Argv.front().empty()) {
+    C.Missing = "not built (no GTK 3 headers: libgtk-3-dev)";
+    return;
+  }
   if (!OnPath(C.Argv.front())) {
     C.Missing = C.Argv.front() + " is not installed";
     return;
@@ -315,21 +321,28 @@ void RunContender(e2e::TXSession& S, TContender& C, int Starts, int RestSeconds,
   if (C.Settings) WriteSettings(S, 10, false, C.Settings == 1);
   const std::string Log = C.Name + ".log";
   pid_t Pid = -1;
-  for (int I = 0; I < Starts; ++I) {
+  // The first start is not counted: it finds the program's files not yet read.
+  for (int I = -1; I < Starts; ++I) {
     S.Warp(900, 700);
     const TFirstWindow W = StartFirstWindow(S, Pid, C.Argv, Log, C.Env);
     // A program that has ended within 2 s of its start did not run.
-    if (I == 0 && (!S.Running(Pid) || S.WaitExit(Pid, 2s))) {
+    if (I < 0 && (!S.Running(Pid) || S.WaitExit(Pid, 2s))) {
       C.Missing = "it ended at once: " + LastLine(S.Folder() + "/" + Log);
       return;
     }
+    if (I < 0) {
+      S.Stop(Pid);
+      std::this_thread::sleep_for(200ms);
+      continue;
+    }
     C.CreateMs.push_back(W.CreateMs);
     C.MapMs.push_back(W.MapMs);
-    if (I + 1 < Starts) {
+    if (I + 1 < Starts || C.StartOnly) {
       S.Stop(Pid);
       std::this_thread::sleep_for(200ms);
     }
   }
+  if (C.StartOnly) return;
   std::this_thread::sleep_for(2s);
   C.Jumps = RestDelays(S, TRestKind::Jump, Rests, 1000);
   C.Glides = RestDelays(S, TRestKind::Glide, Rests, 1000);
@@ -361,10 +374,10 @@ void PrintSideBySide(const std::vector<TContender>& All, int RestSeconds, int Ci
   for (const TContender* C : Ran)
     std::printf(" %-22s", C->Name.c_str());
   std::printf("\n");
-  auto Row = [&](const char* What, auto Text) {
+  auto Row = [&](const char* What, auto Text, bool StartRow = false) {
     std::printf("  %-34s", What);
     for (const TContender* C : Ran)
-      std::printf(" %-22s", Text(*C).c_str());
+      std::printf(" %-22s", C->StartOnly && !StartRow ? "-" : Text(*C).c_str());
     std::printf("\n");
   };
   auto Fixed = [](const char* Format, double A, double B = 0) {
@@ -386,8 +399,10 @@ void PrintSideBySide(const std::vector<TContender>& All, int RestSeconds, int Ci
     if (V.empty() || *std::min_element(V.begin(), V.end()) < 0) return std::string("none");
     return Fixed("%.1f ms", Median(V));
   };
-  Row("exec to first window created", [&](const TContender& C) { return Start(C.CreateMs); });
-  Row("exec to first window mapped", [&](const TContender& C) { return Start(C.MapMs); });
+  Row(
+      "exec to first window created", [&](const TContender& C) { return Start(C.CreateMs); }, true);
+  Row(
+      "exec to first window mapped", [&](const TContender& C) { return Start(C.MapMs); }, true);
   std::printf(
       "  (clicks: ms beyond the dwell at the target, median of each kind's runs; CPU: share "
       "of one core and wake-ups a second; starts: median)\n");
@@ -469,22 +484,33 @@ int main(int argc, char** argv) {
   const TCountdownFigures Ring = Countdowns(S, Pid, CountdownRuns, true);
   S.Stop(Pid);
 
-  // Side by side, each alone on the display: the desktop's own dwell clicker
-  // keeps its settings in memory, on a session bus of its own.
+  // Side by side, each alone on the display and on one session bus, as in a
+  // session: the desktop's own dwell clicker keeps its settings in memory. Last,
+  // the floor under any start: the least that Qt 6 and GTK 3 programs do to
+  // show a window.
   const std::string Bus = "unix:path=" + S.Folder() + "/bus";
+  const std::string OnBus = "DBUS_SESSION_BUS_ADDRESS=" + Bus;
   std::vector<TContender> Side;
-  Side.push_back(Contender("steady rest", {TAZUCLICK}, {}, 1));
-  Side.push_back(Contender("written engine", {TAZUCLICK}, {}, 2));
+  Side.push_back(Contender("steady rest", {TAZUCLICK}, {OnBus}, 1));
+  Side.push_back(Contender("written engine", {TAZUCLICK}, {OnBus}, 2));
   Side.push_back(Contender("mousetweaks",
                            {"mousetweaks", "--dwell", "--dwell-time=1.0", "--threshold=10"},
-                           {"GSETTINGS_BACKEND=memory", "DBUS_SESSION_BUS_ADDRESS=" + Bus}, 0));
+                           {"GSETTINGS_BACKEND=memory", OnBus}, 0));
+  Side.push_back(Contender("empty Qt 6 window", {TAZU_FLOOR_QT}, {OnBus}, 0, true));
+  Side.push_back(Contender("empty GTK 3 window", {TAZU_FLOOR_GTK}, {OnBus}, 0, true));
   pid_t BusPid = -1;
   if (OnPath("dbus-daemon")) {
     BusPid = S.Start({"dbus-daemon", "--session", "--nofork", "--nosyslog", "--address=" + Bus},
                      "dbus.log");
     e2e::WaitFor([&] { return std::filesystem::exists(S.Folder() + "/bus"); }, 10s);
+    // What a first program wakes on the bus (the accessibility bus and its
+    // registry) is running in a session: up and settled before any start counts.
+    pid_t Waking = -1;
+    StartFirstWindow(S, Waking, {TAZU_FLOOR_QT}, "wake-bus.log", {OnBus});
+    S.Stop(Waking);
+    std::this_thread::sleep_for(5s);
   }
-  const int SideStarts = std::min(Starts, 3);
+  const int SideStarts = Starts;
   for (TContender& C : Side)
     RunContender(S, C, std::max(SideStarts, 1), Rest, Circle, Rests);
   if (BusPid > 0) S.Stop(BusPid);
