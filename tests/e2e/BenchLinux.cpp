@@ -306,43 +306,47 @@ std::string LastLine(const std::string& Path) {
   return Out;
 }
 
-// Starts, measures and stops one contender; the pointer rests away from
-// everything before it starts. Starts: how many starts to take the median of.
-void RunContender(e2e::TXSession& S, TContender& C, int Starts, int RestSeconds, int CircleSeconds,
-                  int Rests) {
-  if (C.Argv.front().empty()) {
-    C.Missing = "not built (no GTK 3 headers: libgtk-3-dev)";
-    return;
+// Starts each contender in turn, Starts times over, so that a slow spell of
+// the machine weighs on all of them alike; the first round is not counted (it
+// finds the programs' files not yet read). A contender that cannot start is
+// marked missing.
+void TimeStarts(e2e::TXSession& S, std::vector<TContender>& All, int Starts) {
+  for (TContender& C : All) {
+    if (C.Argv.front().empty())
+      C.Missing = "not built (no GTK 3 headers: libgtk-3-dev)";
+    else if (!OnPath(C.Argv.front()))
+      C.Missing = C.Argv.front() + " is not installed";
   }
-  if (!OnPath(C.Argv.front())) {
-    C.Missing = C.Argv.front() + " is not installed";
-    return;
-  }
-  if (C.Settings) WriteSettings(S, 10, false, C.Settings == 1);
-  const std::string Log = C.Name + ".log";
-  pid_t Pid = -1;
-  // The first start is not counted: it finds the program's files not yet read.
   for (int I = -1; I < Starts; ++I) {
-    S.Warp(900, 700);
-    const TFirstWindow W = StartFirstWindow(S, Pid, C.Argv, Log, C.Env);
-    // A program that has ended within 2 s of its start did not run.
-    if (I < 0 && (!S.Running(Pid) || S.WaitExit(Pid, 2s))) {
-      C.Missing = "it ended at once: " + LastLine(S.Folder() + "/" + Log);
-      return;
-    }
-    if (I < 0) {
-      S.Stop(Pid);
-      std::this_thread::sleep_for(200ms);
-      continue;
-    }
-    C.CreateMs.push_back(W.CreateMs);
-    C.MapMs.push_back(W.MapMs);
-    if (I + 1 < Starts || C.StartOnly) {
+    for (TContender& C : All) {
+      if (!C.Missing.empty()) continue;
+      if (C.Settings) WriteSettings(S, 10, false, C.Settings == 1);
+      const std::string Log = C.Name + ".log";
+      pid_t Pid = -1;
+      S.Warp(900, 700);
+      const TFirstWindow W = StartFirstWindow(S, Pid, C.Argv, Log, C.Env);
+      // A program that has ended within 2 s of its start did not run.
+      if (I < 0 && (!S.Running(Pid) || S.WaitExit(Pid, 2s))) {
+        C.Missing = "it ended at once: " + LastLine(S.Folder() + "/" + Log);
+        continue;
+      }
+      if (I >= 0) {
+        C.CreateMs.push_back(W.CreateMs);
+        C.MapMs.push_back(W.MapMs);
+      }
       S.Stop(Pid);
       std::this_thread::sleep_for(200ms);
     }
   }
-  if (C.StartOnly) return;
+}
+
+// Starts one contender that started before, measures its clicks and CPU, and
+// stops it; the pointer rests away from everything before it starts.
+void RunContender(e2e::TXSession& S, TContender& C, int RestSeconds, int CircleSeconds, int Rests) {
+  if (!C.Missing.empty() || C.StartOnly) return;
+  if (C.Settings) WriteSettings(S, 10, false, C.Settings == 1);
+  S.Warp(900, 700);
+  const pid_t Pid = S.Start(C.Argv, C.Name + ".log", C.Env);
   std::this_thread::sleep_for(2s);
   C.Jumps = RestDelays(S, TRestKind::Jump, Rests, 1000);
   C.Glides = RestDelays(S, TRestKind::Glide, Rests, 1000);
@@ -510,9 +514,9 @@ int main(int argc, char** argv) {
     S.Stop(Waking);
     std::this_thread::sleep_for(5s);
   }
-  const int SideStarts = Starts;
+  TimeStarts(S, Side, std::max(Starts, 1));
   for (TContender& C : Side)
-    RunContender(S, C, std::max(SideStarts, 1), Rest, Circle, Rests);
+    RunContender(S, C, Rest, Circle, Rests);
   if (BusPid > 0) S.Stop(BusPid);
 
   std::printf("Linux program under Xvfb (release build), %d starts, %d s rest, %zu clicks\n",
