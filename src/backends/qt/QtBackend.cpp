@@ -62,8 +62,6 @@ TQtBackend::TImpl::TImpl(TQtBackend& AOwner) : Owner(AOwner) {
   Wake.setSingleShot(true);
   Wake.setTimerType(Qt::PreciseTimer);
   QObject::connect(&Wake, &QTimer::timeout, [this] { WakeUp(); });
-  KeepAboveRetry.setSingleShot(true);
-  QObject::connect(&KeepAboveRetry, &QTimer::timeout, [this] { DispatchKeepAbove(); });
   WatchSessionEnd();
 }
 

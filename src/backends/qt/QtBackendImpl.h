@@ -2,9 +2,9 @@
 #pragma once
 
 #include "backends/qt/QtBackend.h"
+#include "backends/qt/QtKeepAbove.h"
 #include "backends/qt/QtSession.h"
 #include "backends/qt/QtWakeLog.h"
-#include "backends/x11/KeepAbove.h"
 #include "backends/x11/PointerPresses.h"
 #include "ui/Application.h"
 
@@ -76,9 +76,9 @@ struct TQtBackend::TImpl {
   bool MotionEvents = false;
   TEventWatch Watch{*this};
 
-  x11::TKeepAbove KeepAbove;
-  std::unique_ptr<QSocketNotifier> KeepAboveWatch;
-  QTimer KeepAboveRetry;
+  // Without a window manager, nothing else keeps the toolbar above windows
+  // mapped later.
+  TQtKeepAbove KeepAbove;
   std::unique_ptr<QSocketNotifier> SessionEndWatch;
   struct sigaction Previous[std::size(SessionEndSignals)] = {};
 
@@ -113,9 +113,6 @@ struct TQtBackend::TImpl {
 
   void WatchSessionEnd();
   void EndSession();
-
-  void KeepAboveShown(std::uintptr_t Window);
-  void DispatchKeepAbove();
 
   void WakeUp();
   void AboutToBlock();

@@ -342,7 +342,7 @@ void TQtBackend::TImpl::SyncForm(ui::TForm& Form) {
     W.setVisible(Form.Visible());
     if (Form.Visible() && !W.Shown) {
       W.Shown = true;
-      KeepAboveShown(static_cast<std::uintptr_t>(W.winId()));
+      KeepAbove.Watch(static_cast<std::uintptr_t>(W.winId()));
     }
   }
   W.update();

@@ -1,7 +1,7 @@
 #include "backends/qt/QtIndicator.h"
 
 #include "backends/qt/QtBackendImpl.h"
-#include "backends/x11/InputShape.h"
+#include "backends/qt/QtOverlay.h"
 #include "platform/Desktop.h"
 
 #include <QBitmap>
@@ -15,18 +15,11 @@
 namespace backends::qt {
 
 TIndicatorWindow::TIndicatorWindow(TQtBackend::TImpl& Impl)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowTransparentForInput),
-      FImpl(Impl) {
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::NoFocus);
+    : QWidget(nullptr, OverlayFlags), FImpl(Impl) {
   Fit();
   FFrame.setInterval(1000 / ui::IndicatorFramesPerSecond + 1);
   QObject::connect(&FFrame, &QTimer::timeout, [this] { Frame(); });
-  x11::ClearInputShape(static_cast<std::uintptr_t>(winId()));
+  SetUpOverlay(*this); // after the shape of the ring: the input shape goes last
 }
 
 void TIndicatorWindow::Fit() {

@@ -1,30 +1,30 @@
-#include "backends/qt/QtBackendImpl.h"
-
-#include <QSocketNotifier>
-#include <QTimer>
-
-#include <cstdint>
-#include <memory>
+#include "backends/qt/QtKeepAbove.h"
 
 namespace backends::qt {
 
-// Without a window manager, nothing else keeps the toolbar above windows
-// mapped later.
-void TQtBackend::TImpl::KeepAboveShown(std::uintptr_t Window) {
-  const int Fd = KeepAbove.Watch(Window);
-  if (Fd < 0 || KeepAboveWatch) return;
-  KeepAboveWatch = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
-  QObject::connect(KeepAboveWatch.get(), &QSocketNotifier::activated,
-                   [this] { DispatchKeepAbove(); });
+TQtKeepAbove::TQtKeepAbove() {
+  FRetry.setSingleShot(true);
+  QObject::connect(&FRetry, &QTimer::timeout, [this] { Dispatch(); });
 }
 
-// A raise that must wait comes back on a timer, not on the next event.
-void TQtBackend::TImpl::DispatchKeepAbove() {
-  const auto Delay = KeepAbove.Dispatch();
-  if (KeepAbove.Lost()) {
-    KeepAboveWatch->setEnabled(false);
-  } else if (Delay && !KeepAboveRetry.isActive()) {
-    KeepAboveRetry.start(*Delay);
+void TQtKeepAbove::Watch(std::uintptr_t Window, bool OverrideRedirect) {
+  const int Fd = FKeepAbove.Watch(Window, OverrideRedirect);
+  if (Fd < 0 || FWatch) return;
+  FWatch = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
+  QObject::connect(FWatch.get(), &QSocketNotifier::activated, [this] { Dispatch(); });
+}
+
+void TQtKeepAbove::Unwatch() {
+  FKeepAbove.Unwatch();
+  FRetry.stop();
+}
+
+void TQtKeepAbove::Dispatch() {
+  const auto Delay = FKeepAbove.Dispatch();
+  if (FKeepAbove.Lost()) {
+    FWatch->setEnabled(false); // the descriptor of a lost connection stays readable
+  } else if (Delay && !FRetry.isActive()) {
+    FRetry.start(*Delay);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "backends/qt/QtScrollPad.h"
 
 #include "backends/qt/QtBackendImpl.h"
-#include "backends/x11/InputShape.h"
+#include "backends/qt/QtOverlay.h"
 #include "ui/ScrollPad.h"
 
 #include <QPainter>
@@ -11,17 +11,8 @@
 
 namespace backends::qt {
 
-TScrollPadWindow::TScrollPadWindow()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowTransparentForInput) {
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::NoFocus);
-  FKeepAboveRetry.setSingleShot(true);
-  QObject::connect(&FKeepAboveRetry, &QTimer::timeout, [this] { DispatchKeepAbove(); });
-  x11::ClearInputShape(static_cast<std::uintptr_t>(winId()));
+TScrollPadWindow::TScrollPadWindow() : QWidget(nullptr, OverlayFlags) {
+  SetUpOverlay(*this);
 }
 
 void TScrollPadWindow::Show(platform::TPoint TopLeft, double Scale) {
@@ -37,31 +28,16 @@ void TScrollPadWindow::Show(platform::TPoint TopLeft, double Scale) {
   move(TopLeft.x, TopLeft.y);
   show();
   raise();
-  const int Fd = FKeepAbove.Watch(static_cast<std::uintptr_t>(winId()), true);
-  if (Fd < 0 || FKeepAboveWatch) return;
-  FKeepAboveWatch = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
-  QObject::connect(FKeepAboveWatch.get(), &QSocketNotifier::activated,
-                   [this] { DispatchKeepAbove(); });
+  FKeepAbove.Watch(static_cast<std::uintptr_t>(winId()), true);
 }
 
 void TScrollPadWindow::Hide() {
   FKeepAbove.Unwatch();
-  FKeepAboveRetry.stop();
   hide();
 }
 
 void TScrollPadWindow::paintEvent(QPaintEvent*) {
   QPainter(this).drawImage(0, 0, FPicture);
-}
-
-// A raise that must wait comes back on a timer, not on the next event.
-void TScrollPadWindow::DispatchKeepAbove() {
-  const auto Delay = FKeepAbove.Dispatch();
-  if (FKeepAbove.Lost()) {
-    FKeepAboveWatch->setEnabled(false);
-  } else if (Delay && isVisible() && !FKeepAboveRetry.isActive()) {
-    FKeepAboveRetry.start(*Delay);
-  }
 }
 
 void TQtBackend::ShowScrollPad(TPoint Spot, TPoint TopLeft, double Scale) {

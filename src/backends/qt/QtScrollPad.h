@@ -6,15 +6,11 @@
 // wakes the loop only when the stacking below changes; hidden, not at all.
 #pragma once
 
-#include "backends/x11/KeepAbove.h"
+#include "backends/qt/QtKeepAbove.h"
 #include "platform/Desktop.h"
 
 #include <QImage>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <QWidget>
-
-#include <memory>
 
 class QPaintEvent;
 
@@ -32,13 +28,9 @@ protected:
   void paintEvent(QPaintEvent*) override;
 
 private:
-  void DispatchKeepAbove();
-
   double FScale = 0; // the scale the picture is drawn for
   QImage FPicture;
-  x11::TKeepAbove FKeepAbove;
-  std::unique_ptr<QSocketNotifier> FKeepAboveWatch;
-  QTimer FKeepAboveRetry;
+  TQtKeepAbove FKeepAbove;
 };
 
 } // namespace backends::qt
