@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 #include "ui/Backend.h"
 #include "ui/IniFile.h"
+#include "ui/Monitors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -411,11 +412,15 @@ void TTazuClickForm::IntervalTimerTimer(TObject*) {
   // which still clamps.
   const bool Chased = !SteadyRest->Checked() && ClickState.ClickPos.x == ClickState.ProbePos.x &&
                       ClickState.ClickPos.y == ClickState.ProbePos.y &&
-                      (ClickState.ClickArmed || FCarry || Carriable(ClickState.ClickPos)) &&
-                      ClickingOn() && !FPad && PerformAction();
+                      ActionGateOpen(ClickState.ClickPos) && PerformAction();
   ClampToScreen();
   LiftAfterChase(Chased);
   UpdateDwellWatch();
+}
+
+bool TTazuClickForm::ActionGateOpen(platform::TPoint P) const {
+  // A carry's rests pass by the carry itself, wherever the hit test left the arming.
+  return (ClickState.ClickArmed || FCarry || Carriable(P)) && ClickingOn() && !FPad;
 }
 
 bool TTazuClickForm::PerformAction() {
@@ -557,7 +562,7 @@ void TTazuClickForm::RestComplete() {
   const platform::TPoint P = Desktop().GetCursorPos();
   // Sampled rather than reported motion may have missed a move.
   if (!TSteadyRest::Near(P, FSteady.Spot())) return PointerMoved(P, Backend().Now());
-  if (!(ClickState.ClickArmed || FCarry || Carriable(P)) || !ClickingOn() || FPad) return;
+  if (!ActionGateOpen(P)) return;
   ClickState.ClickPos = P;
   const bool Chased = PerformAction();
   ClampToScreen();
@@ -647,13 +652,7 @@ void TTazuClickForm::CloseScrollPad() {
 
 void TTazuClickForm::DeselectButtons() {
   if (ClickState.DragHeld) ReleaseDrag();
-  if (Color() != clGreen) {
-    // Continuous drag ends as its long hover ends it.
-    SetColor(clGreen);
-    DragButton->SetCaption("ドラッグ");
-    DragButton->SetWidth(63);
-    LeftButton->SetVisible(true);
-  }
+  if (Color() != clGreen) ShowPlainDrag(); // continuous drag ends as its long hover ends it
   for (TCuteButton* B : {SingleButton, DragButton, LeftButton})
     B->SetColor(clBtnFace);
   if (OnButton->Caption() == "Alt") OnButton->SetColor(clBtnFace);
@@ -761,29 +760,12 @@ bool TTazuClickForm::Contains(platform::TPoint P) const {
   return P.x >= Left() && P.x < Left() + Width() && P.y >= Top() && P.y < Top() + Height();
 }
 
-// The monitor sharing the largest area with the toolbar, else the nearest;
-// ties go to the one listed first.
+// The monitor sharing the largest area with the toolbar, else the nearest.
 platform::TRect TTazuClickForm::HomeMonitor() {
   auto& D = Desktop();
   const std::vector<platform::TRect> Monitors = D.Monitors();
   if (Monitors.size() <= 1) return {0, 0, D.ScreenWidth(), D.ScreenHeight()};
-  const std::int64_t L = Left(), T = Top(), R = L + Width(), B = T + Height();
-  const platform::TRect* Best = nullptr;
-  std::int64_t BestArea = 0, BestDistance = 0;
-  for (const platform::TRect& M : Monitors) {
-    const std::int64_t W = std::min<std::int64_t>(R, M.Right) - std::max<std::int64_t>(L, M.Left);
-    const std::int64_t H = std::min<std::int64_t>(B, M.Bottom) - std::max<std::int64_t>(T, M.Top);
-    const std::int64_t Area = W > 0 && H > 0 ? W * H : 0;
-    const std::int64_t Dx = std::max<std::int64_t>({0, M.Left - R, L - M.Right});
-    const std::int64_t Dy = std::max<std::int64_t>({0, M.Top - B, T - M.Bottom});
-    const std::int64_t Distance = Dx * Dx + Dy * Dy;
-    if (!Best || Area > BestArea || (BestArea == 0 && Area == 0 && Distance < BestDistance)) {
-      Best = &M;
-      BestArea = Area;
-      BestDistance = Distance;
-    }
-  }
-  return *Best;
+  return *ui::MonitorFor({Left(), Top(), Left() + Width(), Top() + Height()}, Monitors);
 }
 
 void TTazuClickForm::ClampToScreen() {
@@ -892,6 +874,14 @@ void TTazuClickForm::KetteiTimerTimer(TObject*) {
   KetteiTimer->SetEnabled(false);
 }
 
+void TTazuClickForm::ShowPlainDrag() {
+  SetColor(clGreen);
+  DragButton->SetColor(clBtnFace);
+  DragButton->SetCaption("ドラッグ");
+  DragButton->SetWidth(63); // deliberately not the layout's 61: the toolbar's own width
+  LeftButton->SetVisible(true);
+}
+
 void TTazuClickForm::DaubleTimerTimer(TObject*) {
   switch (ClickState.HoverTarget) {
   case htDragButton:
@@ -901,11 +891,7 @@ void TTazuClickForm::DaubleTimerTimer(TObject*) {
       DragButton->SetWidth(98);
       LeftButton->SetVisible(false);
     } else {
-      SetColor(clGreen);
-      DragButton->SetColor(clBtnFace);
-      DragButton->SetCaption("ドラッグ");
-      DragButton->SetWidth(63); // deliberately not the layout's 61: the toolbar's own width
-      LeftButton->SetVisible(true);
+      ShowPlainDrag();
       ClickState.ClickMode = ckSingle;
       // Ending continuous drag ends the press too, released on our own button.
       if (ClickState.DragHeld) ReleaseDrag();

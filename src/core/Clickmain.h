@@ -283,6 +283,9 @@ private:
   // what a countdown tick or a steady rest's end does when its gate passes.
   // True when the chase moved the toolbar.
   bool PerformAction();
+  // Whether a rest at P may act: armed by the hit test (or carrying the
+  // toolbar, or about to pick it up), clicking on, no scroll pad open.
+  bool ActionGateOpen(platform::TPoint P) const;
   // The injected input of a mode, with the mode's own end (its button back
   // to face, ClickMode back to ckSingle where the action is a one-off).
   void Act(TClickMode Mode);
@@ -310,6 +313,8 @@ private:
   void CloseScrollPad();
   // Ends every button's selection and continuous drag, releasing a held press.
   void DeselectButtons();
+  // The toolbar and the drag button as they are outside continuous drag.
+  void ShowPlainDrag();
   // Moving the toolbar by dwell: with drag selected, the drag's press on the
   // toolbar's background picks it up, its release anywhere puts it down;
   // nothing is pressed or released on the desktop meanwhile.

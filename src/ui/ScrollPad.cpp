@@ -1,5 +1,7 @@
 #include "ui/ScrollPad.h"
 
+#include "ui/Monitors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,21 +12,6 @@ namespace {
 
 using platform::TPoint;
 using platform::TRect;
-
-const TRect* MonitorOf(TPoint P, const std::vector<TRect>& Monitors) {
-  const TRect* Best = nullptr;
-  std::int64_t BestDistance = 0;
-  for (const TRect& M : Monitors) {
-    const std::int64_t Dx = std::max<std::int64_t>({0, M.Left - P.x, P.x - (M.Right - 1)});
-    const std::int64_t Dy = std::max<std::int64_t>({0, M.Top - P.y, P.y - (M.Bottom - 1)});
-    const std::int64_t Distance = Dx * Dx + Dy * Dy;
-    if (!Best || Distance < BestDistance) {
-      Best = &M;
-      BestDistance = Distance;
-    }
-  }
-  return Best;
-}
 
 // Which cell of the three by three a column and a row are.
 TScrollPadCell CellOf(int Column, int Row) {
@@ -69,7 +56,7 @@ bool OnMark(TScrollPadCell Cell, double U, double V) {
 TPoint ScrollPadPlace(TPoint Spot, const std::vector<TRect>& Monitors, double Scale) {
   const int Side = ScaledScrollPadSide(Scale), Gap = ScaleValue(ScrollPadGap, Scale);
   TPoint At{Spot.x + Gap, Spot.y + Gap};
-  if (const TRect* M = MonitorOf(Spot, Monitors)) {
+  if (const TRect* M = MonitorFor({Spot.x, Spot.y, Spot.x + 1, Spot.y + 1}, Monitors)) {
     if (std::int64_t{At.x} + Side > M->Right) At.x = Spot.x - Gap - Side;
     if (std::int64_t{At.y} + Side > M->Bottom) At.y = Spot.y - Gap - Side;
   }
