@@ -12,7 +12,6 @@
 // Usage: tazu-bench-linux [--starts N] [--rest SECONDS] [--clicks N] [--countdowns N]
 //                         [--rests N] [--circle SECONDS]
 #include "ProcessUsage.h"
-#include "Version.h"
 #include "XSession.h"
 
 #include "profile/ShiftJis.h"
@@ -38,8 +37,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* Title = "「たずクリック。」Ver" TAZU_VERSION;
 
 using e2e::TUsage;
 using e2e::Usage;
@@ -76,31 +73,6 @@ void WriteSettings(e2e::TXSession& S, int Timer = 5, bool Options = false,
       << Section("拡大表示", "ON=0");
   if (Options) Out << Section("カウントダウン表示", "ON=1") << Section("静止判定", "ON=1");
   if (SteadyAlone) Out << Section("静止判定", "ON=1");
-}
-
-// Starts the program and waits for its window's MapNotify; milliseconds taken.
-double StartToMapped(e2e::TXSession& S, pid_t& Pid, const std::vector<std::string>& Env) {
-  Display* D = XOpenDisplay(S.DisplayName().c_str());
-  XSelectInput(D, DefaultRootWindow(D), SubstructureNotifyMask);
-  XSync(D, False);
-  const auto Begin = Clock::now();
-  Pid = S.Start({TAZUCLICK}, "tazuclick.log", Env);
-  double Ms = -1;
-  while (Clock::now() - Begin < 20s) {
-    if (!XPending(D)) {
-      pollfd P{ConnectionNumber(D), POLLIN, 0};
-      ::poll(&P, 1, 100);
-      continue;
-    }
-    XEvent E;
-    XNextEvent(D, &E);
-    if (E.type == MapNotify && S.FindWindow(Title) == E.xmap.window) {
-      Ms = std::chrono::duration<double, std::milli>(Clock::now() - Begin).count();
-      break;
-    }
-  }
-  XCloseDisplay(D);
-  return Ms;
 }
 
 // CPU share of one core and voluntary wake-ups a second of the process over Seconds.
@@ -435,7 +407,9 @@ int main(int argc, char** argv) {
   std::vector<double> StartMs;
   pid_t Pid = -1;
   for (int I = 0; I < Starts; ++I) {
-    StartMs.push_back(StartToMapped(S, Pid, {"TAZU_WAKE_LOG=" + WakeLog}));
+    // The toolbar is the first window the program maps.
+    StartMs.push_back(
+        StartFirstWindow(S, Pid, {TAZUCLICK}, "tazuclick.log", {"TAZU_WAKE_LOG=" + WakeLog}).MapMs);
     if (I + 1 < Starts) {
       S.Stop(Pid);
       std::this_thread::sleep_for(200ms);
